@@ -1,0 +1,304 @@
+#include "engine/core/engine.h"
+
+#include "engine/core/prefs.h"
+
+#include <algorithm>
+
+namespace fb {
+
+Engine::Engine(EngineConfig config) : m_config(std::move(config)), m_random(m_config.seed) {
+    Log::setCurrent(&m_log);
+    m_screen.width = m_config.width;
+    m_screen.height = m_config.height;
+    m_prefs = std::make_unique<Prefs>(m_log);
+    if (m_config.dataDir.empty()) m_prefs->openInMemory();
+    else m_prefs->open(Prefs::pathInDir(m_config.dataDir));
+    m_scenes = std::make_unique<SceneManager>(*this);
+    m_scheduler.onError = [this](Component* owner, const char* what) {
+        if (owner)
+            m_log.error("Sequence of ", owner->typeName(), " on '", owner->object().name(), "' failed: ", what);
+        else
+            m_log.error("Sequence failed: ", what);
+    };
+    for (auto& l : m_lists) l.reserve(1024);
+    m_startQueue.reserve(256);
+    m_destroyQueue.reserve(256);
+    m_destroyScratch.reserve(256);
+}
+
+Engine::~Engine() {
+    Log::setCurrent(&m_log);
+    destroyAll(m_scenes->active());
+    destroyAll(m_scenes->persistent());
+    m_scenes.reset();
+    m_systems.clear();
+    if (m_prefs) m_prefs->save();
+    Log::setCurrent(nullptr);
+}
+
+void Engine::addSystem(std::unique_ptr<System> system) { m_systems.push_back(std::move(system)); }
+
+void Engine::start(BuildList list, int startIndex) {
+    Log::setCurrent(&m_log);
+    m_scenes->setBuildList(std::move(list));
+    m_scenes->loadNow(startIndex);
+}
+
+// ---------------------------------------------------------------- hooks
+void Engine::hookFailed(Component* c, const char* hook, const char* what) {
+    if (c && c->m_object)
+        m_log.error(hook, " of ", c->typeName(), " on '", c->object().name(), "' failed: ", what);
+    else
+        m_log.error(hook, " failed: ", what);
+}
+
+void Engine::componentLive(Component* c) {
+    const bool skip[3] = {c->m_noFrame, c->m_noLateFrame, c->m_noPhysicsStep};
+    for (int l = 0; l < 3; ++l) {
+        if (skip[l] || c->m_listSlot[l] >= 0) continue;
+        c->m_listSlot[l] = int(m_lists[l].size());
+        m_lists[l].push_back(c);
+    }
+    if (!c->m_started) queueStart(c);
+}
+
+void Engine::componentDead(Component* c) {
+    for (int l = 0; l < 3; ++l) {
+        int slot = c->m_listSlot[l];
+        if (slot < 0) continue;
+        m_lists[l][size_t(slot)] = nullptr;
+        c->m_listSlot[l] = -1;
+        m_listHoles = true;
+    }
+}
+
+void Engine::queueStart(Component* c) {
+    if (c->m_started || c->m_startQueued) return;
+    c->m_startQueued = true;
+    m_startQueue.push_back(c);
+}
+
+void Engine::runStarts() {
+    for (size_t i = 0; i < m_startQueue.size(); ++i) {
+        Component* c = m_startQueue[i];
+        if (!c) continue;
+        c->m_startQueued = false;
+        if (c->m_started || !c->m_live) continue; // a disabled component starts when enabled
+        c->m_started = true;
+        call(c, "onStart", [c] { c->onStart(); });
+    }
+    m_startQueue.clear();
+}
+
+template <class F> void Engine::each(List list, F&& f) {
+    auto& v = m_lists[list];
+    const size_t n = v.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = v[i];
+        if (!c || !c->m_started) continue;
+        try {
+            f(c);
+        } catch (const std::exception& e) {
+            static const char* names[] = {"onFrame", "onLateFrame", "onPhysicsStep"};
+            hookFailed(c, names[list], e.what());
+        }
+        bool unused = list == FrameList ? c->m_noFrame : list == LateList ? c->m_noLateFrame : c->m_noPhysicsStep;
+        if (unused && c->m_listSlot[list] >= 0) {
+            v[size_t(c->m_listSlot[list])] = nullptr;
+            c->m_listSlot[list] = -1;
+            m_listHoles = true;
+        }
+    }
+}
+
+void Engine::compactLists() {
+    if (!m_listHoles) return;
+    for (int l = 0; l < 3; ++l) {
+        auto& v = m_lists[l];
+        size_t out = 0;
+        for (Component* c : v) {
+            if (!c) continue;
+            c->m_listSlot[l] = int(out);
+            v[out++] = c;
+        }
+        v.resize(out);
+    }
+    m_listHoles = false;
+}
+
+// ---------------------------------------------------------------- frame
+void Engine::physics() {
+    const double fixed = m_time.m_fixedDeltaTime;
+    m_time.m_physicsAccumulator += m_time.m_deltaTime;
+    int steps = 0;
+    while (m_time.m_physicsAccumulator >= fixed - 1e-7 && steps < 200) {
+        m_time.m_physicsAccumulator -= fixed;
+        ++steps;
+        m_time.m_inPhysicsStep = true;
+        m_input.setInPhysicsStep(true);
+        each(PhysicsList, [](Component* c) { c->onPhysicsStep(); });
+        for (auto& s : m_systems) s->physicsStep(float(fixed));
+        m_time.m_fixedTime += fixed;
+        m_input.setInPhysicsStep(false);
+        m_input.endPhysicsStep();
+        m_time.m_inPhysicsStep = false;
+    }
+    if (m_time.m_physicsAccumulator < 0) m_time.m_physicsAccumulator = 0;
+}
+
+void Engine::frame(float realDelta) {
+    Log::setCurrent(&m_log);
+    if (realDelta < 0) realDelta = 0;
+    const float unscaled = std::min(realDelta, m_time.m_maximumDeltaTime);
+    m_time.m_unscaledDeltaTime = unscaled;
+    m_time.m_realtime += realDelta;
+    m_time.m_deltaTime = unscaled * m_time.m_timeScale;
+    m_time.m_time += m_time.m_deltaTime;
+    m_time.m_smoothDeltaTime += (m_time.m_deltaTime - m_time.m_smoothDeltaTime) * 0.2f;
+    ++m_time.m_frameCount;
+    m_scheduler.setClock({m_time.m_time, m_time.m_realtime, m_time.m_frameCount});
+
+    m_input.beginFrame(unscaled);
+    runStarts();
+    for (auto& s : m_systems) s->beginFrame();
+    physics();
+    runStarts();
+    each(FrameList, [](Component* c) { c->onFrame(); });
+    m_scheduler.tick();
+    for (auto& s : m_systems) s->frame();
+    each(LateList, [](Component* c) { c->onLateFrame(); });
+    for (auto& s : m_systems) s->lateFrame();
+    for (auto& s : m_systems) s->render();
+    m_scheduler.tickEndOfFrame();
+    flushDestroys(false);
+    m_scenes->endOfFrame();
+    compactLists();
+}
+
+void Engine::focus(bool hasFocus) {
+    if (m_focus == hasFocus) return;
+    m_focus = hasFocus;
+    if (!hasFocus) m_input.reset();
+    std::vector<Component*> live;
+    for (Scene* s : {&m_scenes->active(), &m_scenes->persistent()})
+        for (auto& o : s->objects())
+            for (auto& c : o->components())
+                if (c->m_live) live.push_back(c.get());
+    for (Component* c : live) call(c, "onFocus", [c, hasFocus] { c->onFocus(hasFocus); });
+}
+
+// ---------------------------------------------------------------- destruction
+void Engine::requestDestroy(SceneObject& o, float delay) {
+    if (o.m_destroyRequested) return;
+    if (delay <= 0) {
+        auto mark = [](auto&& self, SceneObject& x) -> void {
+            x.m_destroyRequested = true;
+            for (auto& c : x.m_components) c->m_destroyRequested = true;
+            for (auto* ch : x.transform().children()) self(self, ch->object());
+        };
+        mark(mark, o);
+    }
+    m_destroyQueue.push_back({o.sharedSelf(), {}, m_time.m_time + std::max(0.0f, delay)});
+}
+
+void Engine::requestDestroy(Component& c) {
+    if (c.m_destroyRequested) return;
+    c.m_destroyRequested = true;
+    m_destroyQueue.push_back({{}, c.sharedSelf(), 0});
+}
+
+void Engine::flushDestroys(bool all) {
+    if (m_destroyQueue.empty()) return;
+    m_destroyScratch.clear();
+    m_destroyScratch.swap(m_destroyQueue);
+    for (auto& p : m_destroyScratch) {
+        if (!all && p.at > m_time.m_time) {
+            m_destroyQueue.push_back(p);
+            continue;
+        }
+        if (auto c = p.component.lock()) {
+            destroyComponentNow(*c);
+        } else if (auto o = p.object.lock()) {
+            if (!o->m_destroyRequested) {
+                o->m_destroyRequested = true;
+                for (auto& c2 : o->m_components) c2->m_destroyRequested = true;
+            }
+            destroyNow(*o);
+        }
+    }
+    m_destroyScratch.clear();
+}
+
+void Engine::destroyComponentNow(Component& c) {
+    if (c.m_destroyed) return;
+    Component* raw = &c;
+    m_scheduler.stopAll(raw);
+    Lifecycle::down(raw);
+    c.m_destroyed = true;
+    if (c.m_created) call(raw, "onDestroy", [raw] { raw->onDestroy(); });
+    std::replace(m_startQueue.begin(), m_startQueue.end(), raw, static_cast<Component*>(nullptr));
+    auto keep = c.sharedSelf();
+    std::erase_if(c.m_object->m_components, [raw](const auto& p) { return p.get() == raw; });
+}
+
+void Engine::destroyNow(SceneObject& root) {
+    auto keep = root.sharedSelf();
+    // Disable the whole tree first (onDisable, sequences stopped), then destroy it.
+    root.m_activeSelf = false;
+    root.updateActiveInHierarchy(false);
+    std::vector<SceneObject*> tree;
+    auto collect = [&](auto&& self, SceneObject& o) -> void {
+        tree.push_back(&o);
+        for (auto* ch : o.transform().children()) self(self, ch->object());
+    };
+    collect(collect, root);
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+        for (auto& c : (*it)->m_components) {
+            Component* raw = c.get();
+            if (raw->m_destroyed) continue;
+            m_scheduler.stopAll(raw);
+            Lifecycle::down(raw);
+            raw->m_destroyed = true;
+            if (raw->m_created) call(raw, "onDestroy", [raw] { raw->onDestroy(); });
+            std::replace(m_startQueue.begin(), m_startQueue.end(), raw, static_cast<Component*>(nullptr));
+        }
+    }
+    if (auto* p = root.transform().parent()) std::erase(p->m_children, &root.transform());
+    root.transform().m_parent = nullptr;
+    Scene& scene = root.scene();
+    std::erase_if(scene.m_objects, [&](const auto& p) {
+        return std::find(tree.begin(), tree.end(), p.get()) != tree.end();
+    });
+}
+
+void Engine::destroyAll(Scene& scene) {
+    for (SceneObject* r : scene.roots()) {
+        r->m_destroyRequested = true;
+        destroyNow(*r);
+    }
+    scene.m_objects.clear();
+}
+
+void Engine::notifySceneUnloading(Scene& scene) {
+    for (auto& s : m_systems) s->sceneUnloading(scene);
+}
+
+void Engine::notifySceneLoaded(Scene& scene) {
+    for (auto& s : m_systems) s->sceneLoaded(scene);
+}
+
+// ---------------------------------------------------------------- statics
+namespace {
+std::vector<void (*)()>& resetters() {
+    static std::vector<void (*)()> r;
+    return r;
+}
+} // namespace
+
+StaticReset::StaticReset(void (*fn)()) { resetters().push_back(fn); }
+
+void StaticReset::resetAll() {
+    for (auto fn : resetters()) fn();
+}
+
+} // namespace fb

@@ -1,0 +1,89 @@
+// Images on the CPU and textures that the renderer uploads.
+//
+//  - `Image` is RGBA8 pixels, row 0 at the bottom (as GL expects).
+//  - `Texture` holds an image (or, for render targets, only a size); the
+//    renderer uploads it and re-uploads when `version()` changes.
+#pragma once
+
+#include "engine/math/math.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fb {
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels; // RGBA8, width * height * 4, bottom row first
+
+    Image() = default;
+    Image(int w, int h, Color fill = Color::clear());
+    bool empty() const { return width <= 0 || height <= 0; }
+    Color get(int x, int y) const;
+    void set(int x, int y, Color c);
+    /// Alpha-blends `c` over the pixel.
+    void blend(int x, int y, Color c);
+    void fill(Color c);
+};
+
+enum class TextureFilter { Nearest, Linear, Mipmap };
+enum class TextureWrap { Clamp, Repeat };
+
+class Texture {
+  public:
+    Texture() = default;
+    explicit Texture(Image image, std::string name = {}) : name(std::move(name)), m_image(std::move(image)) {}
+
+    std::string name;
+    TextureFilter filter = TextureFilter::Mipmap;
+    TextureWrap wrap = TextureWrap::Clamp;
+
+    int width() const { return m_image.empty() ? m_width : m_image.width; }
+    int height() const { return m_image.empty() ? m_height : m_image.height; }
+    const Image& image() const { return m_image; }
+    /// Edit the pixels, then call markChanged().
+    Image& editImage() { return m_image; }
+    void setImage(Image image) {
+        m_image = std::move(image);
+        markChanged();
+    }
+    /// A texture with no CPU pixels (render targets, GPU-written images).
+    void setSize(int w, int h) {
+        m_width = w;
+        m_height = h;
+        markChanged();
+    }
+    void markChanged() { ++m_version; }
+    uint64_t version() const { return m_version; }
+
+    /// Renderer-side handle (0 until uploaded). Owned by the renderer.
+    mutable uint32_t gpuHandle = 0;
+    mutable uint64_t gpuVersion = 0;
+
+  private:
+    Image m_image;
+    int m_width = 0, m_height = 0;
+    uint64_t m_version = 1;
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+/// A region of a texture (a sprite), in texture pixels.
+struct Sprite {
+    TexturePtr texture;
+    Rect rect;            // pixels within the texture; empty means the whole texture
+    Vec2 pivot{0.5f, 0.5f};
+    float pixelsPerUnit = 100;
+    /// Border in pixels (left, bottom, right, top) for nine-slice drawing.
+    Vec4 border;
+    std::string name;
+
+    Rect uvRect() const;
+    Vec2 size() const { return rect.width > 0 ? rect.size() : Vec2(float(texture ? texture->width() : 0), float(texture ? texture->height() : 0)); }
+};
+
+using SpritePtr = std::shared_ptr<Sprite>;
+
+} // namespace fb

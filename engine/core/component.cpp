@@ -51,8 +51,10 @@ void Component::setEnabled(bool enabled) {
     m_enabled = enabled;
     if (!m_object || !m_object->activeInHierarchy() || m_destroyRequested) return;
     if (scene().m_buildDepth > 0 && !m_created) return; // the build scope brings it up
-    if (enabled) bringUp(this);
-    else bringDown(this);
+    if (enabled)
+        bringUp(this);
+    else
+        bringDown(this);
 }
 
 std::string Component::typeName() const {
@@ -97,7 +99,8 @@ void SceneObject::attach(std::shared_ptr<Component> c) {
 
 void SceneObject::setLayerRecursively(int layer) {
     setLayer(layer);
-    for (auto* ch : m_transform.children()) ch->object().setLayerRecursively(layer);
+    for (auto* ch : m_transform.children())
+        ch->object().setLayerRecursively(layer);
 }
 
 void SceneObject::setActive(bool active) {
@@ -135,7 +138,8 @@ SceneObject* SceneObject::find(std::string_view path) const {
 void Transform::markDirty() {
     hasChanged = true;
     m_worldDirty = true;
-    for (auto* c : m_children) c->markDirty();
+    for (auto* c : m_children)
+        c->markDirty();
 }
 
 void Transform::setLocalPosition(Vec3 p) {
@@ -164,13 +168,15 @@ Vec3 Transform::position() const { return m_parent ? localToWorld().translation(
 
 Quat Transform::rotation() const {
     Quat q = m_localRotation;
-    for (Transform* p = m_parent; p; p = p->m_parent) q = p->m_localRotation * q;
+    for (Transform* p = m_parent; p; p = p->m_parent)
+        q = p->m_localRotation * q;
     return q;
 }
 
 Vec3 Transform::lossyScale() const {
     Vec3 s = m_localScale;
-    for (Transform* p = m_parent; p; p = p->m_parent) s = Vec3::scale(p->m_localScale, s);
+    for (Transform* p = m_parent; p; p = p->m_parent)
+        s = Vec3::scale(p->m_localScale, s);
     return s;
 }
 
@@ -178,9 +184,7 @@ void Transform::setPosition(Vec3 p) {
     setLocalPosition(m_parent ? m_parent->worldToLocal().multiplyPoint3x4(p) : p);
 }
 
-void Transform::setRotation(Quat q) {
-    setLocalRotation(m_parent ? m_parent->rotation().inverse() * q : q);
-}
+void Transform::setRotation(Quat q) { setLocalRotation(m_parent ? m_parent->rotation().inverse() * q : q); }
 
 void Transform::setPositionAndRotation(Vec3 p, Quat q) {
     setPosition(p);
@@ -193,13 +197,17 @@ void Transform::translate(Vec3 d, Space space) {
 
 void Transform::rotate(Vec3 eulerDeg, Space space) {
     Quat r = Quat::euler(eulerDeg);
-    if (space == Space::Self) setLocalRotation(m_localRotation * r);
-    else setRotation(r * rotation());
+    if (space == Space::Self)
+        setLocalRotation(m_localRotation * r);
+    else
+        setRotation(r * rotation());
 }
 
 void Transform::rotate(Vec3 axis, float deg, Space space) {
-    if (space == Space::Self) setLocalRotation(m_localRotation * Quat::angleAxis(deg, axis));
-    else setRotation(Quat::angleAxis(deg, axis) * rotation());
+    if (space == Space::Self)
+        setLocalRotation(m_localRotation * Quat::angleAxis(deg, axis));
+    else
+        setRotation(Quat::angleAxis(deg, axis) * rotation());
 }
 
 void Transform::rotateAround(Vec3 point, Vec3 axis, float deg) {
@@ -216,7 +224,8 @@ void Transform::lookAt(Vec3 target, Vec3 worldUp) {
 
 Transform& Transform::root() {
     Transform* t = this;
-    while (t->m_parent) t = t->m_parent;
+    while (t->m_parent)
+        t = t->m_parent;
     return *t;
 }
 
@@ -247,7 +256,8 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         m_worldDirty = true;
         if (parent) {
             Vec3 ps = parent->lossyScale();
-            m_localScale = {ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0};
+            m_localScale = {ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0,
+                            ps.z != 0 ? ws.z / ps.z : 0};
         } else {
             m_localScale = ws;
         }

@@ -202,7 +202,7 @@ struct ContactPoint {
 
 /// A contact between this object's collider and another one, delivered after the physics step.
 struct Contact {
-    SceneObject* other = nullptr;     // the other collider's body object, else its own object
+    SceneObject* other = nullptr; // the other collider's body object, else its own object
     Collider* otherCollider = nullptr;
     RigidBody* otherBody = nullptr;
     Collider* thisCollider = nullptr;
@@ -391,7 +391,8 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
     template <class T> void getAllInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !m_activeInHierarchy) return;
         getAll(out);
-        for (auto* ch : m_transform.children()) ch->object().getAllInChildren(out, includeInactive);
+        for (auto* ch : m_transform.children())
+            ch->object().getAllInChildren(out, includeInactive);
     }
     /// This object and its ancestors.
     template <class T> T* getInParent() const {

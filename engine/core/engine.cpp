@@ -11,16 +11,20 @@ Engine::Engine(EngineConfig config) : m_config(std::move(config)), m_random(m_co
     m_screen.width = m_config.width;
     m_screen.height = m_config.height;
     m_prefs = std::make_unique<Prefs>(m_log);
-    if (m_config.dataDir.empty()) m_prefs->openInMemory();
-    else m_prefs->open(Prefs::pathInDir(m_config.dataDir));
+    if (m_config.dataDir.empty())
+        m_prefs->openInMemory();
+    else
+        m_prefs->open(Prefs::pathInDir(m_config.dataDir));
     m_scenes = std::make_unique<SceneManager>(*this);
     m_scheduler.onError = [this](Component* owner, const char* what) {
         if (owner)
-            m_log.error("Sequence of ", owner->typeName(), " on '", owner->object().name(), "' failed: ", what);
+            m_log.error("Sequence of ", owner->typeName(), " on '", owner->object().name(),
+                        "' failed: ", what);
         else
             m_log.error("Sequence failed: ", what);
     };
-    for (auto& l : m_lists) l.reserve(1024);
+    for (auto& l : m_lists)
+        l.reserve(1024);
     m_startQueue.reserve(256);
     m_destroyQueue.reserve(256);
     m_destroyScratch.reserve(256);
@@ -102,7 +106,9 @@ template <class F> void Engine::each(List list, F&& f) {
             static const char* names[] = {"onFrame", "onLateFrame", "onPhysicsStep"};
             hookFailed(c, names[list], e.what());
         }
-        bool unused = list == FrameList ? c->m_noFrame : list == LateList ? c->m_noLateFrame : c->m_noPhysicsStep;
+        bool unused = list == FrameList  ? c->m_noFrame
+                      : list == LateList ? c->m_noLateFrame
+                                         : c->m_noPhysicsStep;
         if (unused && c->m_listSlot[list] >= 0) {
             v[size_t(c->m_listSlot[list])] = nullptr;
             c->m_listSlot[list] = -1;
@@ -137,7 +143,8 @@ void Engine::physics() {
         m_time.m_inPhysicsStep = true;
         m_input.setInPhysicsStep(true);
         each(PhysicsList, [](Component* c) { c->onPhysicsStep(); });
-        for (auto& s : m_systems) s->physicsStep(float(fixed));
+        for (auto& s : m_systems)
+            s->physicsStep(float(fixed));
         m_time.m_fixedTime += fixed;
         m_input.setInPhysicsStep(false);
         m_input.endPhysicsStep();
@@ -160,15 +167,19 @@ void Engine::frame(float realDelta) {
 
     m_input.beginFrame(unscaled);
     runStarts();
-    for (auto& s : m_systems) s->beginFrame();
+    for (auto& s : m_systems)
+        s->beginFrame();
     physics();
     runStarts();
     each(FrameList, [](Component* c) { c->onFrame(); });
     m_scheduler.tick();
-    for (auto& s : m_systems) s->frame();
+    for (auto& s : m_systems)
+        s->frame();
     each(LateList, [](Component* c) { c->onLateFrame(); });
-    for (auto& s : m_systems) s->lateFrame();
-    for (auto& s : m_systems) s->render();
+    for (auto& s : m_systems)
+        s->lateFrame();
+    for (auto& s : m_systems)
+        s->render();
     m_scheduler.tickEndOfFrame();
     flushDestroys(false);
     m_scenes->endOfFrame();
@@ -184,7 +195,8 @@ void Engine::focus(bool hasFocus) {
         for (auto& o : s->objects())
             for (auto& c : o->components())
                 if (c->m_live) live.push_back(c.get());
-    for (Component* c : live) call(c, "onFocus", [c, hasFocus] { c->onFocus(hasFocus); });
+    for (Component* c : live)
+        call(c, "onFocus", [c, hasFocus] { c->onFocus(hasFocus); });
 }
 
 // ---------------------------------------------------------------- destruction
@@ -193,8 +205,10 @@ void Engine::requestDestroy(SceneObject& o, float delay) {
     if (delay <= 0) {
         auto mark = [](auto&& self, SceneObject& x) -> void {
             x.m_destroyRequested = true;
-            for (auto& c : x.m_components) c->m_destroyRequested = true;
-            for (auto* ch : x.transform().children()) self(self, ch->object());
+            for (auto& c : x.m_components)
+                c->m_destroyRequested = true;
+            for (auto* ch : x.transform().children())
+                self(self, ch->object());
         };
         mark(mark, o);
     }
@@ -221,7 +235,8 @@ void Engine::flushDestroys(bool all) {
         } else if (auto o = p.object.lock()) {
             if (!o->m_destroyRequested) {
                 o->m_destroyRequested = true;
-                for (auto& c2 : o->m_components) c2->m_destroyRequested = true;
+                for (auto& c2 : o->m_components)
+                    c2->m_destroyRequested = true;
             }
             destroyNow(*o);
         }
@@ -249,7 +264,8 @@ void Engine::destroyNow(SceneObject& root) {
     std::vector<SceneObject*> tree;
     auto collect = [&](auto&& self, SceneObject& o) -> void {
         tree.push_back(&o);
-        for (auto* ch : o.transform().children()) self(self, ch->object());
+        for (auto* ch : o.transform().children())
+            self(self, ch->object());
     };
     collect(collect, root);
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
@@ -266,9 +282,8 @@ void Engine::destroyNow(SceneObject& root) {
     if (auto* p = root.transform().parent()) std::erase(p->m_children, &root.transform());
     root.transform().m_parent = nullptr;
     Scene& scene = root.scene();
-    std::erase_if(scene.m_objects, [&](const auto& p) {
-        return std::find(tree.begin(), tree.end(), p.get()) != tree.end();
-    });
+    std::erase_if(scene.m_objects,
+                  [&](const auto& p) { return std::find(tree.begin(), tree.end(), p.get()) != tree.end(); });
 }
 
 void Engine::destroyAll(Scene& scene) {
@@ -280,11 +295,13 @@ void Engine::destroyAll(Scene& scene) {
 }
 
 void Engine::notifySceneUnloading(Scene& scene) {
-    for (auto& s : m_systems) s->sceneUnloading(scene);
+    for (auto& s : m_systems)
+        s->sceneUnloading(scene);
 }
 
 void Engine::notifySceneLoaded(Scene& scene) {
-    for (auto& s : m_systems) s->sceneLoaded(scene);
+    for (auto& s : m_systems)
+        s->sceneLoaded(scene);
 }
 
 // ---------------------------------------------------------------- statics
@@ -298,7 +315,8 @@ std::vector<void (*)()>& resetters() {
 StaticReset::StaticReset(void (*fn)()) { resetters().push_back(fn); }
 
 void StaticReset::resetAll() {
-    for (auto fn : resetters()) fn();
+    for (auto fn : resetters())
+        fn();
 }
 
 } // namespace fb

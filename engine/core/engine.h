@@ -80,6 +80,7 @@ class Engine {
     Engine& operator=(const Engine&) = delete;
 
     Log& log() { return m_log; }
+    const Log& log() const { return m_log; }
     Time& time() { return m_time; }
     Input& input() { return m_input; }
     Random& random() { return m_random; }

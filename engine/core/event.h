@@ -34,13 +34,16 @@ template <class... Args> class Event {
         remove(owner, keyOf(fn), typeid(fn).hash_code());
     }
     /// A free handler identified by `key` (any pointer the caller chooses).
-    void subscribe(const void* key, std::function<void(Args...)> fn) { add(Entry{key, {}, 0, std::move(fn)}); }
+    void subscribe(const void* key, std::function<void(Args...)> fn) {
+        add(Entry{key, {}, 0, std::move(fn)});
+    }
     void unsubscribe(const void* key) { remove(key, {}, 0); }
 
     void raise(Args... args) const {
         if (!m_entries || m_entries->empty()) return;
         auto list = m_entries; // keeps this list alive while handlers change the event
-        for (const auto& e : *list) e.call(args...);
+        for (const auto& e : *list)
+            e.call(args...);
     }
     int count() const { return m_entries ? int(m_entries->size()) : 0; }
     void clear() { m_entries.reset(); }

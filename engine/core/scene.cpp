@@ -97,7 +97,8 @@ void BuildList::set(int index, std::string name, SceneRecipe recipe, bool inMenu
 
 int BuildList::add(std::string name, SceneRecipe recipe, bool inMenu, int from) {
     int i = std::max(0, from);
-    while (i < size() && !m_entries[size_t(i)].name.empty()) ++i;
+    while (i < size() && !m_entries[size_t(i)].name.empty())
+        ++i;
     set(i, std::move(name), std::move(recipe), inMenu);
     return i;
 }
@@ -130,7 +131,8 @@ bool SceneManager::validIndex(int index) const {
         return false;
     }
     if (!e->recipe) {
-        m_engine.log().error("Scene '", e->name, "' (build index ", index, ") couldn't be loaded: it is not built yet");
+        m_engine.log().error("Scene '", e->name, "' (build index ", index,
+                             ") couldn't be loaded: it is not built yet");
         return false;
     }
     return true;
@@ -138,7 +140,8 @@ bool SceneManager::validIndex(int index) const {
 
 int SceneManager::resolve(std::string_view name) const {
     int i = m_build.indexOf(name);
-    if (i < 0) m_engine.log().error("Scene '", name, "' couldn't be loaded because it is not in the build list");
+    if (i < 0)
+        m_engine.log().error("Scene '", name, "' couldn't be loaded because it is not in the build list");
     return i;
 }
 
@@ -229,7 +232,8 @@ void SceneManager::dontDestroyOnLoad(SceneObject& object) {
     std::vector<SceneObject*> tree;
     auto collect = [&](auto&& self, SceneObject& o) -> void {
         tree.push_back(&o);
-        for (auto* c : o.transform().children()) self(self, c->object());
+        for (auto* c : o.transform().children())
+            self(self, c->object());
     };
     collect(collect, root);
     for (SceneObject* o : tree) {

@@ -141,9 +141,15 @@ void Scheduler::tick() {
         auto& w = p.wait;
         bool ready = false;
         switch (w.kind) {
-        case WaitKind::Scaled: ready = m_clock.frame > w.afterFrame && m_clock.scaled >= w.until; break;
-        case WaitKind::Realtime: ready = m_clock.frame > w.afterFrame && m_clock.real >= w.until; break;
-        case WaitKind::NextFrame: ready = m_clock.frame > w.afterFrame; break;
+        case WaitKind::Scaled:
+            ready = m_clock.frame > w.afterFrame && m_clock.scaled >= w.until;
+            break;
+        case WaitKind::Realtime:
+            ready = m_clock.frame > w.afterFrame && m_clock.real >= w.until;
+            break;
+        case WaitKind::NextFrame:
+            ready = m_clock.frame > w.afterFrame;
+            break;
         case WaitKind::Until:
             if (m_clock.frame > w.afterFrame) {
                 try {
@@ -156,8 +162,11 @@ void Scheduler::tick() {
                 }
             }
             break;
-        case WaitKind::Child: ready = w.childDone; break;
-        default: break;
+        case WaitKind::Child:
+            ready = w.childDone;
+            break;
+        default:
+            break;
         }
         if (!ready) continue;
         w.kind = WaitKind::None;
@@ -183,13 +192,15 @@ void Scheduler::tickEndOfFrame() {
 
 size_t Scheduler::count() const {
     size_t n = 0;
-    for (auto h : m_tasks) n += h && !h.promise().killed;
+    for (auto h : m_tasks)
+        n += h && !h.promise().killed;
     return n;
 }
 
 size_t Scheduler::countOwnedBy(const Component* owner) const {
     size_t n = 0;
-    for (auto h : m_tasks) n += h && !h.promise().killed && h.promise().owner == owner;
+    for (auto h : m_tasks)
+        n += h && !h.promise().killed && h.promise().owner == owner;
     return n;
 }
 

@@ -39,8 +39,8 @@ enum class WaitKind : uint8_t { None, Scaled, Realtime, NextFrame, EndOfFrame, U
 
 struct WaitState {
     WaitKind kind = WaitKind::None;
-    double until = 0;         // clock value to reach (scaled or real)
-    int64_t afterFrame = 0;   // resume only in a frame after this one
+    double until = 0;       // clock value to reach (scaled or real)
+    int64_t afterFrame = 0; // resume only in a frame after this one
     std::function<bool()> predicate;
     bool childDone = false;
 };

@@ -6,17 +6,21 @@ namespace fb {
 
 namespace {
 const char* const kKeyNames[] = {
-    "none", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s",
-    "t", "u", "v", "w", "x", "y", "z", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "space", "return",
-    "escape", "backspace", "tab", "left", "right", "up", "down", "left shift", "right shift", "left ctrl",
-    "right ctrl", "left alt", "right alt", "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10",
-    "f11", "f12"};
+    "none",      "a",          "b",        "c",         "d",  "e",     "f",          "g",
+    "h",         "i",          "j",        "k",         "l",  "m",     "n",          "o",
+    "p",         "q",          "r",        "s",         "t",  "u",     "v",          "w",
+    "x",         "y",          "z",        "0",         "1",  "2",     "3",          "4",
+    "5",         "6",          "7",        "8",         "9",  "space", "return",     "escape",
+    "backspace", "tab",        "left",     "right",     "up", "down",  "left shift", "right shift",
+    "left ctrl", "right ctrl", "left alt", "right alt", "f1", "f2",    "f3",         "f4",
+    "f5",        "f6",         "f7",       "f8",        "f9", "f10",   "f11",        "f12"};
 static_assert(sizeof(kKeyNames) / sizeof(kKeyNames[0]) == size_t(Key::Count));
 } // namespace
 
 Key keyFromName(std::string_view name) {
     std::string lower;
-    for (char c : name) lower += c == '_' || c == '-' ? ' ' : char(std::tolower((unsigned char)c));
+    for (char c : name)
+        lower += c == '_' || c == '-' ? ' ' : char(std::tolower((unsigned char)c));
     if (lower == "enter") lower = "return";
     if (lower == "esc") lower = "escape";
     if (lower == "shift") lower = "left shift";
@@ -35,11 +39,14 @@ const char* keyName(Key key) {
 Input::Input() { reset(); }
 
 void Input::reset() {
-    for (auto& f : m_fingers) f = {};
+    for (auto& f : m_fingers)
+        f = {};
     m_touchCount = 0;
     m_primaryFinger = -1;
-    for (auto& b : m_buttons) b = {};
-    for (auto& k : m_keys) k = {};
+    for (auto& b : m_buttons)
+        b = {};
+    for (auto& k : m_keys)
+        k = {};
     m_scroll = m_scrollFeed = 0;
     m_hAxis = m_vAxis = 0;
     m_shakeAccel = {};
@@ -115,8 +122,10 @@ void Input::mouseButton(int button, bool down, Vec2 pos) {
     if (button < 0 || button > 2) return;
     m_pointerFeed = pos;
     if (button == 0 && mouseActsAsTouch) {
-        if (down) fingerDown(0, pos);
-        else fingerUp(0, pos);
+        if (down)
+            fingerDown(0, pos);
+        else
+            fingerUp(0, pos);
         return;
     }
     feed(m_buttons[size_t(button)], down);
@@ -132,8 +141,10 @@ void Input::keyEvent(Key key, bool down) {
 void Input::shake() { m_shakeTime = 0.3f; }
 
 void Input::beginFrame(float dt) {
-    for (auto& b : m_buttons) latch(b);
-    for (auto& k : m_keys) latch(k);
+    for (auto& b : m_buttons)
+        latch(b);
+    for (auto& k : m_keys)
+        latch(k);
     m_pointerDelta = m_pointerFeed - m_pointer;
     m_pointer = m_pointerFeed;
     m_scroll = m_scrollFeed;
@@ -185,8 +196,10 @@ void Input::beginFrame(float dt) {
 void Input::setInPhysicsStep(bool on) { m_inPhysics = on; }
 
 void Input::endPhysicsStep() {
-    for (auto& b : m_buttons) b.downStep = b.upStep = false;
-    for (auto& k : m_keys) k.downStep = k.upStep = false;
+    for (auto& b : m_buttons)
+        b.downStep = b.upStep = false;
+    for (auto& k : m_keys)
+        k.downStep = k.upStep = false;
 }
 
 bool Input::anyKey() const {

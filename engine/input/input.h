@@ -43,11 +43,69 @@ struct Touch {
 
 enum class Key : int {
     None = 0,
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
-    Space, Return, Escape, Backspace, Tab, Left, Right, Up, Down,
-    LeftShift, RightShift, LeftCtrl, RightCtrl, LeftAlt, RightAlt,
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Num0,
+    Num1,
+    Num2,
+    Num3,
+    Num4,
+    Num5,
+    Num6,
+    Num7,
+    Num8,
+    Num9,
+    Space,
+    Return,
+    Escape,
+    Backspace,
+    Tab,
+    Left,
+    Right,
+    Up,
+    Down,
+    LeftShift,
+    RightShift,
+    LeftCtrl,
+    RightCtrl,
+    LeftAlt,
+    RightAlt,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
     Count
 };
 /// "space", "left", "a", "1", "escape", "f11" ... ; Key::None when unknown.
@@ -122,12 +180,12 @@ class Input {
   private:
     struct Edge {
         bool held = false;
-        bool next = false;      // state fed since the last frame
-        bool downFeed = false;  // a press was fed since the last frame
+        bool next = false;     // state fed since the last frame
+        bool downFeed = false; // a press was fed since the last frame
         bool upFeed = false;
         bool downFrame = false; // went down this frame
         bool upFrame = false;
-        bool downStep = false;  // went down since the last physics step
+        bool downStep = false; // went down since the last physics step
         bool upStep = false;
     };
     bool pressed(const Edge& e) const { return m_inPhysics ? e.downStep : e.downFrame; }

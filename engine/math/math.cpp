@@ -6,7 +6,8 @@
 
 namespace fb {
 
-float smoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime, float maxSpeed) {
+float smoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
+                 float maxSpeed) {
     smoothTime = std::max(0.0001f, smoothTime);
     float omega = 2.0f / smoothTime;
     float x = omega * deltaTime;
@@ -30,14 +31,22 @@ namespace {
 float fade(float t) { return t * t * t * (t * (t * 6 - 15) + 10); }
 float grad(int h, float x, float y) {
     switch (h & 7) {
-    case 0: return x + y;
-    case 1: return -x + y;
-    case 2: return x - y;
-    case 3: return -x - y;
-    case 4: return x;
-    case 5: return -x;
-    case 6: return y;
-    default: return -y;
+    case 0:
+        return x + y;
+    case 1:
+        return -x + y;
+    case 2:
+        return x - y;
+    case 3:
+        return -x - y;
+    case 4:
+        return x;
+    case 5:
+        return -x;
+    case 6:
+        return y;
+    default:
+        return -y;
     }
 }
 int hash2(int x, int y) {
@@ -91,9 +100,7 @@ float Vec3::angle(Vec3 a, Vec3 b) {
     if (denom < 1e-15f) return 0.0f;
     return std::acos(clamp(dot(a, b) / denom, -1.0f, 1.0f)) * kRad2Deg;
 }
-float Vec3::signedAngle(Vec3 a, Vec3 b, Vec3 axis) {
-    return angle(a, b) * sign(dot(axis, cross(a, b)));
-}
+float Vec3::signedAngle(Vec3 a, Vec3 b, Vec3 axis) { return angle(a, b) * sign(dot(axis, cross(a, b))); }
 Vec3 Vec3::smoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float deltaTime) {
     return {fb::smoothDamp(current.x, target.x, velocity.x, smoothTime, deltaTime),
             fb::smoothDamp(current.y, target.y, velocity.y, smoothTime, deltaTime),
@@ -304,12 +311,14 @@ Mat4 Mat4::operator*(const Mat4& o) const {
     Mat4 r;
     for (int c = 0; c < 4; ++c)
         for (int rr = 0; rr < 4; ++rr)
-            r.m[c][rr] = m[0][rr] * o.m[c][0] + m[1][rr] * o.m[c][1] + m[2][rr] * o.m[c][2] + m[3][rr] * o.m[c][3];
+            r.m[c][rr] =
+                m[0][rr] * o.m[c][0] + m[1][rr] * o.m[c][1] + m[2][rr] * o.m[c][2] + m[3][rr] * o.m[c][3];
     return r;
 }
 Vec4 Mat4::operator*(Vec4 v) const {
     Vec4 r;
-    for (int rr = 0; rr < 4; ++rr) r[rr] = m[0][rr] * v.x + m[1][rr] * v.y + m[2][rr] * v.z + m[3][rr] * v.w;
+    for (int rr = 0; rr < 4; ++rr)
+        r[rr] = m[0][rr] * v.x + m[1][rr] * v.y + m[2][rr] * v.z + m[3][rr] * v.w;
     return r;
 }
 Vec3 Mat4::multiplyPoint(Vec3 p) const {
@@ -330,7 +339,8 @@ Mat4 Mat4::inverse() const {
 Mat4 Mat4::transpose() const {
     Mat4 r;
     for (int c = 0; c < 4; ++c)
-        for (int rr = 0; rr < 4; ++rr) r.m[c][rr] = m[rr][c];
+        for (int rr = 0; rr < 4; ++rr)
+            r.m[c][rr] = m[rr][c];
     return r;
 }
 
@@ -341,12 +351,18 @@ Color Color::hsv(float h, float s, float v, float a) {
     float f = h - std::floor(h);
     float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
     switch (i) {
-    case 0: return {v, t, p, a};
-    case 1: return {q, v, p, a};
-    case 2: return {p, v, t, a};
-    case 3: return {p, q, v, a};
-    case 4: return {t, p, v, a};
-    default: return {v, p, q, a};
+    case 0:
+        return {v, t, p, a};
+    case 1:
+        return {q, v, p, a};
+    case 2:
+        return {p, v, t, a};
+    case 3:
+        return {p, q, v, a};
+    case 4:
+        return {t, p, v, a};
+    default:
+        return {v, p, q, a};
     }
 }
 void Color::toHsv(float& h, float& s, float& v) const {
@@ -358,9 +374,12 @@ void Color::toHsv(float& h, float& s, float& v) const {
         h = 0;
         return;
     }
-    if (mx == r) h = (g - b) / d + (g < b ? 6.0f : 0.0f);
-    else if (mx == g) h = (b - r) / d + 2.0f;
-    else h = (r - g) / d + 4.0f;
+    if (mx == r)
+        h = (g - b) / d + (g < b ? 6.0f : 0.0f);
+    else if (mx == g)
+        h = (b - r) / d + 2.0f;
+    else
+        h = (r - g) / d + 4.0f;
     h /= 6.0f;
 }
 

@@ -36,7 +36,9 @@ inline float moveTowards(float current, float target, float maxDelta) {
     return current + (target > current ? maxDelta : -maxDelta);
 }
 /// `t` wrapped into [0, length).
-inline float repeat(float t, float length) { return clamp(t - std::floor(t / length) * length, 0.0f, length); }
+inline float repeat(float t, float length) {
+    return clamp(t - std::floor(t / length) * length, 0.0f, length);
+}
 inline float pingPong(float t, float length) {
     t = repeat(t, length * 2.0f);
     return length - std::fabs(t - length);
@@ -234,9 +236,9 @@ struct Mat4 {
 
     Mat4 operator*(const Mat4& o) const;
     Vec4 operator*(Vec4 v) const;
-    Vec3 multiplyPoint(Vec3 p) const;        // with perspective divide
-    Vec3 multiplyPoint3x4(Vec3 p) const;     // affine
-    Vec3 multiplyVector(Vec3 v) const;       // no translation
+    Vec3 multiplyPoint(Vec3 p) const;    // with perspective divide
+    Vec3 multiplyPoint3x4(Vec3 p) const; // affine
+    Vec3 multiplyVector(Vec3 v) const;   // no translation
     Mat4 inverse() const;
     Mat4 transpose() const;
     Vec4 column(int c) const { return {m[c][0], m[c][1], m[c][2], m[c][3]}; }
@@ -293,11 +295,15 @@ struct Rect {
     constexpr Vec2 max() const { return {x + width, y + height}; }
     constexpr Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
     constexpr Vec2 size() const { return {width, height}; }
-    constexpr bool contains(Vec2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+    constexpr bool contains(Vec2 p) const {
+        return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+    }
     constexpr bool overlaps(const Rect& o) const {
         return o.x < x + width && o.x + o.width > x && o.y < y + height && o.y + o.height > y;
     }
-    static constexpr Rect minMax(float x0, float y0, float x1, float y1) { return {x0, y0, x1 - x0, y1 - y0}; }
+    static constexpr Rect minMax(float x0, float y0, float x1, float y1) {
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
 };
 
 // ---------------------------------------------------------------- Ray

@@ -17,8 +17,8 @@
 namespace fb {
 
 struct Quad2D {
-    Vec2 corners[4];      // bottom left, bottom right, top right, top left
-    Rect uv{0, 0, 1, 1};  // texture coordinates of corners[0] (min) and corners[2] (max)
+    Vec2 corners[4];     // bottom left, bottom right, top right, top left
+    Rect uv{0, 0, 1, 1}; // texture coordinates of corners[0] (min) and corners[2] (max)
     Color color = Color::white();
     const Texture* texture = nullptr;
     Rect clip;

@@ -73,7 +73,7 @@ using TexturePtr = std::shared_ptr<Texture>;
 /// A region of a texture (a sprite), in texture pixels.
 struct Sprite {
     TexturePtr texture;
-    Rect rect;            // pixels within the texture; empty means the whole texture
+    Rect rect; // pixels within the texture; empty means the whole texture
     Vec2 pivot{0.5f, 0.5f};
     float pixelsPerUnit = 100;
     /// Border in pixels (left, bottom, right, top) for nine-slice drawing.
@@ -81,7 +81,11 @@ struct Sprite {
     std::string name;
 
     Rect uvRect() const;
-    Vec2 size() const { return rect.width > 0 ? rect.size() : Vec2(float(texture ? texture->width() : 0), float(texture ? texture->height() : 0)); }
+    Vec2 size() const {
+        return rect.width > 0
+                   ? rect.size()
+                   : Vec2(float(texture ? texture->width() : 0), float(texture ? texture->height() : 0));
+    }
 };
 
 using SpritePtr = std::shared_ptr<Sprite>;

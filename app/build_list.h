@@ -1,0 +1,26 @@
+// The game's build list: which scene sits at which build index, and which
+// of them the main menu offers. This is the one place where scenes are named.
+#pragma once
+
+#include "engine/core/scene.h"
+
+#include <string>
+#include <vector>
+
+namespace fb {
+
+/// One scene of the game.
+struct SceneInfo {
+    int index;         // build index (-1: the next free one)
+    std::string name;  // the scene's name, loaded by the menu and scripts
+    std::string title; // the menu button's label (empty: not in the menu)
+    std::string icon;  // the menu icon's picture name
+    SceneRecipe build; // empty: reserved, not built yet
+};
+
+/// Every scene in build order, fixed indices included.
+const std::vector<SceneInfo>& gameScenes();
+/// The engine's build list made from gameScenes().
+BuildList makeBuildList();
+
+} // namespace fb

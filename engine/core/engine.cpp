@@ -143,8 +143,8 @@ void Engine::physics() {
         m_time.m_inPhysicsStep = true;
         m_input.setInPhysicsStep(true);
         each(PhysicsList, [](Component* c) { c->onPhysicsStep(); });
-        for (auto& s : m_systems)
-            s->physicsStep(float(fixed));
+        for (size_t i = 0; i < m_systems.size(); ++i)
+            m_systems[i]->physicsStep(float(fixed));
         m_time.m_fixedTime += fixed;
         m_input.setInPhysicsStep(false);
         m_input.endPhysicsStep();
@@ -167,19 +167,19 @@ void Engine::frame(float realDelta) {
 
     m_input.beginFrame(unscaled);
     runStarts();
-    for (auto& s : m_systems)
-        s->beginFrame();
+    for (size_t i = 0; i < m_systems.size(); ++i)
+        m_systems[i]->beginFrame();
     physics();
     runStarts();
     each(FrameList, [](Component* c) { c->onFrame(); });
     m_scheduler.tick();
-    for (auto& s : m_systems)
-        s->frame();
+    for (size_t i = 0; i < m_systems.size(); ++i)
+        m_systems[i]->frame();
     each(LateList, [](Component* c) { c->onLateFrame(); });
-    for (auto& s : m_systems)
-        s->lateFrame();
-    for (auto& s : m_systems)
-        s->render();
+    for (size_t i = 0; i < m_systems.size(); ++i)
+        m_systems[i]->lateFrame();
+    for (size_t i = 0; i < m_systems.size(); ++i)
+        m_systems[i]->render();
     m_scheduler.tickEndOfFrame();
     flushDestroys(false);
     m_scenes->endOfFrame();
@@ -295,13 +295,13 @@ void Engine::destroyAll(Scene& scene) {
 }
 
 void Engine::notifySceneUnloading(Scene& scene) {
-    for (auto& s : m_systems)
-        s->sceneUnloading(scene);
+    for (size_t i = 0; i < m_systems.size(); ++i)
+        m_systems[i]->sceneUnloading(scene);
 }
 
 void Engine::notifySceneLoaded(Scene& scene) {
-    for (auto& s : m_systems)
-        s->sceneLoaded(scene);
+    for (size_t i = 0; i < m_systems.size(); ++i)
+        m_systems[i]->sceneLoaded(scene);
 }
 
 // ---------------------------------------------------------------- statics

@@ -35,7 +35,8 @@ namespace fb {
 
 class Prefs;
 
-/// A subsystem with hooks into the frame. Systems run in the order added.
+/// A subsystem with hooks into the frame. Systems run in the order added; a
+/// system may be added from inside a hook (it joins the loop in progress).
 class System {
   public:
     virtual ~System() = default;

@@ -1,0 +1,289 @@
+#include "engine/content/paint.h"
+
+#include "engine/content/shapes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace fb::paint {
+
+namespace sdf = fb::content::sdf;
+
+namespace {
+
+uint8_t toByte(float v) { return uint8_t(std::lround(clamp01(v) * 255.0f)); }
+
+Rect grow(Rect r, float by) { return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by}; }
+
+Rect boundsOf(std::span<const Vec2> pts) {
+    if (pts.empty()) return {};
+    Vec2 lo = pts[0], hi = pts[0];
+    for (Vec2 p : pts)
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)}, hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    return Rect::minMax(lo.x, lo.y, hi.x, hi.y);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- brushes
+Brush Brush::linear(Vec2 from, Vec2 to, Color a, Color b) {
+    Brush r;
+    r.kind = Kind::Linear;
+    r.a = a, r.b = b, r.p0 = from, r.p1 = to;
+    return r;
+}
+
+Brush Brush::radial(Vec2 centre, float radius, Color inner, Color outer) {
+    Brush r;
+    r.kind = Kind::Radial;
+    r.a = inner, r.b = outer, r.p0 = centre, r.p1 = {radius, 0};
+    return r;
+}
+
+Color Brush::at(Vec2 p) const {
+    switch (kind) {
+    case Kind::Solid:
+        return a;
+    case Kind::Linear: {
+        Vec2 d = p1 - p0;
+        float t = Vec2::dot(p - p0, d) / std::max(Vec2::dot(d, d), 1e-12f);
+        return Color::lerp(a, b, t);
+    }
+    case Kind::Radial:
+        return Color::lerp(a, b, Vec2::distance(p, p0) / std::max(p1.x, 1e-6f));
+    }
+    return a;
+}
+
+Brush Brush::mapped(float scale, Vec2 offset) const {
+    Brush r = *this;
+    r.p0 = p0 * scale + offset;
+    r.p1 = kind == Kind::Radial ? p1 * scale : p1 * scale + offset;
+    return r;
+}
+
+// ---------------------------------------------------------------- pixels
+Image make(int width, int height, Color c) {
+    Image img;
+    img.width = std::max(width, 0);
+    img.height = std::max(height, 0);
+    img.pixels.resize(size_t(img.width) * size_t(img.height) * 4);
+    fill(img, c);
+    return img;
+}
+
+void fill(Image& img, Color c) {
+    const uint8_t px[4] = {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
+    for (size_t i = 0; i + 3 < img.pixels.size(); i += 4)
+        std::copy(px, px + 4, img.pixels.begin() + long(i));
+}
+
+Color pixel(const Image& img, int x, int y) {
+    if (x < 0 || y < 0 || x >= img.width || y >= img.height) return Color::clear();
+    const uint8_t* p = &img.pixels[(size_t(y) * size_t(img.width) + size_t(x)) * 4];
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+void blendPixel(Image& img, int x, int y, Color c, float coverage) {
+    if (x < 0 || y < 0 || x >= img.width || y >= img.height) return;
+    float sa = clamp01(c.a * coverage);
+    if (sa <= 0) return;
+    uint8_t* p = &img.pixels[(size_t(y) * size_t(img.width) + size_t(x)) * 4];
+    float da = p[3] / 255.0f, k = da * (1.0f - sa), oa = sa + k;
+    if (oa <= 0) return;
+    p[0] = toByte((c.r * sa + p[0] / 255.0f * k) / oa);
+    p[1] = toByte((c.g * sa + p[1] / 255.0f * k) / oa);
+    p[2] = toByte((c.b * sa + p[2] / 255.0f * k) / oa);
+    p[3] = toByte(oa);
+}
+
+void linearGradient(Image& img, Vec2 from, Vec2 to, Color a, Color b) {
+    rect(img, {0, 0, float(img.width), float(img.height)}, Brush::linear(from, to, a, b));
+}
+
+void radialGradient(Image& img, Vec2 centre, float radius, Color inner, Color outer) {
+    rect(img, {0, 0, float(img.width), float(img.height)}, Brush::radial(centre, radius, inner, outer));
+}
+
+// ---------------------------------------------------------------- shapes
+void shape(Image& img, Rect area, const std::function<float(Vec2)>& dist, const Brush& brush,
+           float softness) {
+    softness = std::max(softness, 1e-3f);
+    int x0 = std::max(0, int(std::floor(area.x - softness - 1))),
+        y0 = std::max(0, int(std::floor(area.y - softness - 1)));
+    int x1 = std::min(img.width, int(std::ceil(area.x + area.width + softness + 1)));
+    int y1 = std::min(img.height, int(std::ceil(area.y + area.height + softness + 1)));
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            Vec2 p{float(x) + 0.5f, float(y) + 0.5f};
+            float cov = clamp01(0.5f - dist(p) / softness);
+            if (cov > 0) blendPixel(img, x, y, brush.at(p), cov);
+        }
+}
+
+void rect(Image& img, Rect r, const Brush& brush) {
+    Vec2 c = r.center(), h = r.size() * 0.5f;
+    shape(
+        img, r, [&](Vec2 p) { return sdf::box(p, c, h); }, brush);
+}
+
+void circle(Image& img, Vec2 c, float radius, const Brush& brush) {
+    shape(
+        img, {c.x - radius, c.y - radius, 2 * radius, 2 * radius},
+        [&](Vec2 p) { return sdf::circle(p, c, radius); }, brush);
+}
+
+void ring(Image& img, Vec2 c, float radius, float thickness, const Brush& brush) {
+    float o = radius + thickness * 0.5f;
+    shape(
+        img, {c.x - o, c.y - o, 2 * o, 2 * o},
+        [&](Vec2 p) { return std::fabs(sdf::circle(p, c, radius)) - thickness * 0.5f; }, brush);
+}
+
+void ellipse(Image& img, Vec2 c, Vec2 r, const Brush& brush) {
+    shape(
+        img, {c.x - r.x, c.y - r.y, 2 * r.x, 2 * r.y}, [&](Vec2 p) { return sdf::ellipse(p, c, r); }, brush);
+}
+
+void ellipseRing(Image& img, Vec2 c, Vec2 r, float thickness, const Brush& brush) {
+    Rect area = grow({c.x - r.x, c.y - r.y, 2 * r.x, 2 * r.y}, thickness);
+    shape(
+        img, area, [&](Vec2 p) { return std::fabs(sdf::ellipse(p, c, r)) - thickness * 0.5f; }, brush);
+}
+
+void roundedRect(Image& img, Rect r, float radius, const Brush& brush) {
+    Vec2 c = r.center(), h = r.size() * 0.5f;
+    radius = clamp(radius, 0.0f, std::min(h.x, h.y));
+    shape(
+        img, r, [&](Vec2 p) { return sdf::box(p, c, h, radius); }, brush);
+}
+
+void roundedRectBorder(Image& img, Rect r, float radius, float thickness, const Brush& brush) {
+    Vec2 c = r.center(), h = r.size() * 0.5f;
+    radius = clamp(radius, 0.0f, std::min(h.x, h.y));
+    shape(
+        img, r,
+        [&](Vec2 p) {
+            float d = sdf::box(p, c, h, radius);
+            return std::max(d, -d - thickness);
+        },
+        brush);
+}
+
+void shadow(Image& img, Rect r, float radius, float blur, Color color) {
+    Vec2 c = r.center(), h = r.size() * 0.5f;
+    radius = clamp(radius, 0.0f, std::min(h.x, h.y));
+    float sigma = std::max(blur * 0.5f, 0.5f);
+    Rect area = grow(r, blur * 1.5f + 1);
+    int x0 = std::max(0, int(area.x)), y0 = std::max(0, int(area.y));
+    int x1 = std::min(img.width, int(std::ceil(area.x + area.width))),
+        y1 = std::min(img.height, int(std::ceil(area.y + area.height)));
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            float d = sdf::box({float(x) + 0.5f, float(y) + 0.5f}, c, h, radius);
+            // The edge of a blurred shape falls off like the Gaussian's integral.
+            blendPixel(img, x, y, color, 0.5f * std::erfc(d / (sigma * 1.41421356f)));
+        }
+}
+
+void line(Image& img, Vec2 a, Vec2 b, float thickness, const Brush& brush) {
+    float h = thickness * 0.5f;
+    Rect area =
+        grow(Rect::minMax(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)), h);
+    shape(
+        img, area, [&](Vec2 p) { return sdf::segment(p, a, b, h); }, brush);
+}
+
+void polyline(Image& img, std::span<const Vec2> pts, float thickness, const Brush& brush, bool closed) {
+    if (pts.size() < 2) return;
+    float h = thickness * 0.5f;
+    const size_t n = pts.size(), segs = closed ? n : n - 1;
+    // One pass over the union so joints are not painted twice.
+    shape(
+        img, grow(boundsOf(pts), h),
+        [&](Vec2 p) {
+            float d = 1e30f;
+            for (size_t i = 0; i < segs; ++i)
+                d = std::min(d, sdf::segment(p, pts[i], pts[(i + 1) % n], h));
+            return d;
+        },
+        brush);
+}
+
+void arc(Image& img, Vec2 c, float radius, float startDeg, float endDeg, float thickness,
+         const Brush& brush) {
+    if (endDeg < startDeg) std::swap(startDeg, endDeg);
+    float span = std::min(endDeg - startDeg, 360.0f);
+    float h = thickness * 0.5f;
+    Vec2 a = c + Vec2{std::cos(startDeg * kDeg2Rad), std::sin(startDeg * kDeg2Rad)} * radius;
+    Vec2 b =
+        c + Vec2{std::cos((startDeg + span) * kDeg2Rad), std::sin((startDeg + span) * kDeg2Rad)} * radius;
+    float o = radius + h;
+    shape(
+        img, {c.x - o, c.y - o, 2 * o, 2 * o},
+        [&](Vec2 p) {
+            Vec2 d = p - c;
+            float ang = repeat(std::atan2(d.y, d.x) * kRad2Deg - startDeg, 360.0f);
+            if (ang <= span) return std::fabs(d.length() - radius) - h;
+            return std::min(Vec2::distance(p, a), Vec2::distance(p, b)) - h;
+        },
+        brush);
+}
+
+void polygon(Image& img, std::span<const Vec2> pts, const Brush& brush) {
+    if (pts.size() < 3) return;
+    shape(
+        img, boundsOf(pts), [&](Vec2 p) { return sdf::polygon(p, pts); }, brush);
+}
+
+void star(Image& img, Vec2 c, int points, float inner, float outer, const Brush& brush) {
+    auto o = fb::content::starOutline(points, inner, outer);
+    for (Vec2& p : o)
+        p += c;
+    polygon(img, o, brush);
+}
+
+void heart(Image& img, Vec2 c, float size, const Brush& brush) {
+    auto o = fb::content::heartOutline(size, 96);
+    for (Vec2& p : o)
+        p += c;
+    polygon(img, o, brush);
+}
+
+void panel(Image& img, Rect r, float radius, const PanelStyle& s) {
+    if (s.shadowColor.a > 0 && s.shadowBlur >= 0)
+        shadow(img, {r.x + s.shadowOffset.x, r.y + s.shadowOffset.y, r.width, r.height}, radius, s.shadowBlur,
+               s.shadowColor);
+    roundedRect(img, r, radius, s.fill);
+    if (s.sheen > 0) {
+        Vec2 c = r.center(), h = r.size() * 0.5f;
+        float rad = clamp(radius, 0.0f, std::min(h.x, h.y));
+        float inset = std::max(s.borderWidth, 1.0f);
+        Brush sheen =
+            Brush::linear({0, r.y + r.height}, {0, c.y}, Color(1, 1, 1, s.sheen), Color(1, 1, 1, 0));
+        shape(
+            img, {r.x, c.y, r.width, h.y},
+            [&](Vec2 p) { return std::max(sdf::box(p, c, h, rad) + inset, c.y - p.y); }, sheen);
+    }
+    if (s.borderWidth > 0 && s.border.a > 0) roundedRectBorder(img, r, radius, s.borderWidth, s.border);
+}
+
+void premultiply(Image& img) {
+    for (size_t i = 0; i + 3 < img.pixels.size(); i += 4) {
+        float a = img.pixels[i + 3] / 255.0f;
+        for (int k = 0; k < 3; ++k)
+            img.pixels[i + size_t(k)] = toByte(img.pixels[i + size_t(k)] / 255.0f * a);
+    }
+}
+
+void unpremultiply(Image& img) {
+    for (size_t i = 0; i + 3 < img.pixels.size(); i += 4) {
+        float a = img.pixels[i + 3] / 255.0f;
+        if (a <= 0) continue;
+        for (int k = 0; k < 3; ++k)
+            img.pixels[i + size_t(k)] = toByte(img.pixels[i + size_t(k)] / 255.0f / a);
+    }
+}
+
+} // namespace fb::paint

@@ -1,0 +1,191 @@
+#include "engine/content/pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+using namespace fb;
+using namespace fb::paint;
+
+namespace {
+
+float alphaSum(const Image& img) {
+    float s = 0;
+    for (size_t i = 3; i < img.pixels.size(); i += 4)
+        s += img.pixels[i] / 255.0f;
+    return s;
+}
+
+// Mean absolute difference of all channels, 0..1.
+float difference(const Image& a, const Image& b) {
+    float d = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i)
+        d += std::fabs(float(a.pixels[i]) - float(b.pixels[i]));
+    return d / (255.0f * float(a.pixels.size()));
+}
+
+TEST(Paint, FilledCircleCoversItsAreaWithSoftEdges) {
+    for (float r : {5.5f, 20.0f, 31.3f}) {
+        Image img = make(80, 80);
+        circle(img, {40.2f, 39.7f}, r, Color::white());
+        EXPECT_NEAR(alphaSum(img), kPi * r * r, kPi * r * r * 0.005f) << r;
+    }
+    Image img = make(64, 64);
+    circle(img, {32, 32}, 20, Color::white());
+    int partial = 0;
+    for (size_t i = 3; i < img.pixels.size(); i += 4)
+        partial += img.pixels[i] > 0 && img.pixels[i] < 255;
+    EXPECT_GT(partial, 60); // antialiased rim
+    EXPECT_EQ(pixel(img, 32, 32).a, 1.0f);
+    EXPECT_EQ(pixel(img, 2, 2).a, 0.0f);
+}
+
+TEST(Paint, RingAndPolygonAreas) {
+    Image ringImg = make(100, 100);
+    ring(ringImg, {50, 50}, 30, 6, Color::white());
+    EXPECT_NEAR(alphaSum(ringImg), kPi * (33 * 33 - 27 * 27), 20);
+    Image tri = make(64, 64);
+    std::vector<Vec2> pts{{10, 10}, {50, 10}, {10, 50}};
+    polygon(tri, pts, Color::white());
+    EXPECT_NEAR(alphaSum(tri), 800, 8);
+    Image thick = make(64, 64);
+    line(thick, {10, 32}, {50, 32}, 6, Color::white());
+    EXPECT_NEAR(alphaSum(thick), 40 * 6 + kPi * 9, 4); // two round caps
+}
+
+TEST(Paint, RoundedRectCornersAreClearAndPanelHasSoftShadow) {
+    Image img = make(100, 60);
+    roundedRect(img, {10, 10, 80, 40}, 15, Color::hex(0x3366FF));
+    EXPECT_EQ(pixel(img, 11, 11).a, 0.0f);
+    EXPECT_EQ(pixel(img, 88, 48).a, 0.0f);
+    EXPECT_EQ(pixel(img, 50, 30).a, 1.0f);
+    EXPECT_EQ(pixel(img, 50, 11).a, 1.0f); // straight edges reach the rectangle's sides
+    Image p = make(100, 60);
+    panel(p, {20, 20, 60, 30}, 10, {.fill = Color::white(), .shadowBlur = 8, .shadowOffset = {0, -4}});
+    float a1 = pixel(p, 50, 17).a, a2 = pixel(p, 50, 12).a, a3 = pixel(p, 50, 6).a;
+    EXPECT_GT(a1, a2);
+    EXPECT_GT(a2, a3);
+    EXPECT_GT(a3, 0.0f);
+    EXPECT_LT(pixel(p, 50, 17).r, 0.01f); // the shadow is dark
+}
+
+TEST(Paint, BlendingOverKeepsStraightColour) {
+    Image img = make(4, 4);
+    blendPixel(img, 1, 1, Color(1, 0, 0, 0.5f));
+    Color c = pixel(img, 1, 1);
+    EXPECT_NEAR(c.r, 1, 1e-2f); // no dark fringe from the clear background
+    EXPECT_NEAR(c.a, 0.5f, 1e-2f);
+    blendPixel(img, 1, 1, Color(0, 0, 1, 0.5f));
+    c = pixel(img, 1, 1);
+    EXPECT_NEAR(c.a, 0.75f, 1e-2f);
+    EXPECT_NEAR(c.r, 1.0f / 3.0f, 1e-2f);
+    EXPECT_NEAR(c.b, 2.0f / 3.0f, 1e-2f);
+    Image grey = make(1, 1, Color::black());
+    blendPixel(grey, 0, 0, Color(1, 1, 1, 0.5f));
+    EXPECT_NEAR(pixel(grey, 0, 0).g, 0.5f, 1e-2f);
+    premultiply(img);
+    EXPECT_NEAR(pixel(img, 1, 1).b, 0.5f, 1e-2f);
+    blendPixel(img, 9, 9, Color::red()); // outside: ignored
+}
+
+TEST(Paint, RowZeroIsTheBottom) {
+    Image img = make(8, 32);
+    linearGradient(img, {0, 0}, {0, 32}, Color::black(), Color::white());
+    EXPECT_LT(img.pixels[0], 20);                      // first stored row: the bottom, dark
+    EXPECT_GT(img.pixels[img.pixels.size() - 4], 235); // last stored row: the top, light
+    for (int y = 1; y < 32; ++y)
+        EXPECT_GT(pixel(img, 3, y).r, pixel(img, 3, y - 1).r);
+    // A face smiles upright: its eyes sit above its mouth.
+    Image face = emojiFace(64, 1);
+    auto darkRows = [&](int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 16; x < 48; ++x)
+                n += pixel(face, x, y).a > 0.5f && pixel(face, x, y).r < 0.5f;
+        return n;
+    };
+    EXPECT_GT(darkRows(34, 42), 10); // eyes
+    EXPECT_GT(darkRows(18, 30), 10); // mouth
+    EXPECT_EQ(darkRows(44, 60), 0);  // nothing dark on the forehead
+}
+
+TEST(Pictures, EmojiFacesDifferByLevelAndWarmUp) {
+    std::vector<Image> faces;
+    for (int l = 0; l < 5; ++l)
+        faces.push_back(emojiFace(96, l));
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(pixel(faces[size_t(i)], 48, 48).a, 1.0f);
+        EXPECT_EQ(pixel(faces[size_t(i)], 1, 1).a, 0.0f);
+        for (int j = i + 1; j < 5; ++j)
+            EXPECT_GT(difference(faces[size_t(i)], faces[size_t(j)]), 0.01f) << i << " vs " << j;
+    }
+    // Yellow to red: green falls with stress at a plain cheek-free spot.
+    for (int l = 1; l < 5; ++l)
+        EXPECT_LT(pixel(faces[size_t(l)], 48, 20 + 56).g, pixel(faces[size_t(l - 1)], 48, 76).g + 1e-3f);
+    EXPECT_EQ(difference(emojiFace(96, 9), faces[4]), 0.0f); // levels clamp
+}
+
+TEST(Pictures, IconsAreFilledDistinctAndDeterministic) {
+    const auto& names = iconNames();
+    EXPECT_GE(names.size(), 27u);
+    std::vector<Image> icons;
+    for (const auto& n : names) {
+        icons.push_back(icon(n, 64));
+        const Image& img = icons.back();
+        ASSERT_EQ(img.width, 64);
+        EXPECT_GT(alphaSum(img), 0.7f * 64 * 64) << n;
+        EXPECT_EQ(pixel(img, 0, 63).a, 0.0f) << n; // rounded tile corners
+    }
+    for (size_t i = 0; i < icons.size(); ++i)
+        for (size_t j = i + 1; j < icons.size(); ++j)
+            EXPECT_GT(difference(icons[i], icons[j]), 0.02f) << names[i] << " vs " << names[j];
+    EXPECT_EQ(difference(icon("popit", 64), icons[0].width ? icon("popit", 64) : icons[0]), 0.0f);
+    // Unknown names: a neutral tile whose letter depends on the name.
+    Image a = icon("apple", 64), z = icon("zebra", 64), a2 = icon("avocado", 64);
+    EXPECT_EQ(difference(a, a2), 0.0f);
+    EXPECT_GT(difference(a, z), 0.005f);
+    EXPECT_GT(alphaSum(icon("", 32)), 0.7f * 32 * 32);
+}
+
+TEST(Textures, PatternsHaveTheirStructure) {
+    Image ch = checker(64, 64, 8, Color::white(), Color::black());
+    EXPECT_EQ(pixel(ch, 0, 0).r, 1.0f);
+    EXPECT_EQ(pixel(ch, 8, 0).r, 0.0f);
+    EXPECT_EQ(pixel(ch, 8, 8).r, 1.0f);
+    Image st = stripes(120, 4, 6, Color::white(), Color::black());
+    int changes = 0;
+    for (int x = 1; x < 120; ++x)
+        changes += (pixel(st, x, 1).r > 0.5f) != (pixel(st, x - 1, 1).r > 0.5f);
+    EXPECT_EQ(changes, 11); // six pairs: 12 boundaries, one at the left edge
+    Image b = bands(4, 100, Color::white(), {{0.2f, 0.3f}}, Color::red());
+    EXPECT_EQ(pixel(b, 1, 25).g, 0.0f);
+    EXPECT_EQ(pixel(b, 1, 50).g, 1.0f);
+    Image w1 = woodGrain(64, 64, Color::hex(0xE8C48E), Color::hex(0xB07C45), 4, 1);
+    EXPECT_EQ(difference(w1, woodGrain(64, 64, Color::hex(0xE8C48E), Color::hex(0xB07C45), 4, 1)), 0.0f);
+    EXPECT_GT(difference(w1, woodGrain(64, 64, Color::hex(0xE8C48E), Color::hex(0xB07C45), 4, 2)), 0.005f);
+    EXPECT_EQ(pixel(w1, 10, 10).a, 1.0f);
+    Image n = noise(64, 64, 8);
+    std::set<int> levels;
+    for (size_t i = 0; i < n.pixels.size(); i += 4)
+        levels.insert(n.pixels[i] / 32);
+    EXPECT_GE(levels.size(), 4u);
+    EXPECT_GE(confettiPalette().size(), 6u);
+}
+
+TEST(Textures, TextureAndSpriteWrappers) {
+    TexturePtr t =
+        makeTexture(make(32, 16, Color::red()), "red", TextureFilter::Nearest, TextureWrap::Repeat);
+    EXPECT_EQ(t->width(), 32);
+    EXPECT_EQ(t->name, "red");
+    EXPECT_EQ(t->wrap, TextureWrap::Repeat);
+    SpritePtr s = makeSprite(t, {0, 0, 16, 16});
+    EXPECT_EQ(s->size(), Vec2(16, 16));
+    EXPECT_EQ(s->name, "red");
+    SpritePtr whole = makeSprite(icon("star", 48), "star", {8, 8, 8, 8});
+    EXPECT_EQ(whole->size(), Vec2(48, 48));
+    EXPECT_EQ(whole->border, Vec4(8, 8, 8, 8));
+    EXPECT_EQ(whole->texture->filter, TextureFilter::Linear);
+}
+
+} // namespace

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -110,11 +111,18 @@ inline detail::WaitAwaiter nextFrame() { return {WaitKind::NextFrame, 0, {}}; }
 /// Resumes at the end of this frame, after rendering.
 inline detail::WaitAwaiter endOfFrame() { return {WaitKind::EndOfFrame, 0, {}}; }
 /// Resumes in the first frame in which `pred` is true (checked once per frame).
-inline detail::WaitAwaiter waitUntil(std::function<bool()> pred) {
-    return {WaitKind::Until, 0, std::move(pred)};
+/// The predicate may capture only pointers and plain values (`this`, `&x`, an
+/// int): g++ 12 destroys a lambda's non-trivial captures (a shared_ptr, a
+/// string, a Ref) twice when the lambda is built inside a co_await.
+template <class F> detail::WaitAwaiter waitUntil(F&& pred) {
+    static_assert(std::is_trivially_destructible_v<std::decay_t<F>>,
+                  "waitUntil: capture only pointers and plain values (see task.h)");
+    return {WaitKind::Until, 0, std::function<bool()>(std::forward<F>(pred))};
 }
-inline detail::WaitAwaiter waitWhile(std::function<bool()> pred) {
-    return {WaitKind::Until, 0, [p = std::move(pred)] { return !p(); }};
+template <class F> detail::WaitAwaiter waitWhile(F&& pred) {
+    static_assert(std::is_trivially_destructible_v<std::decay_t<F>>,
+                  "waitWhile: capture only pointers and plain values (see task.h)");
+    return {WaitKind::Until, 0, std::function<bool()>([p = std::forward<F>(pred)] { return !p(); })};
 }
 
 /// Runs every sequence of the engine. The Engine owns one.

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "engine/math/math.h"
+#include "engine/render/gpu_slot.h"
 
 #include <cstdint>
 #include <memory>
@@ -51,6 +52,11 @@ class Mesh {
     uint64_t version() const { return m_version; }
     /// Dynamic meshes are uploaded with a streaming usage hint.
     bool dynamic = false;
+    /// Index count over every sub-mesh / 3.
+    size_t triangleCount() const;
+
+    /// The renderer's GPU copy (see gpu_slot.h); copies start without one.
+    mutable GpuSlot gpu{GpuKind::Mesh};
 
     void clear() {
         positions.clear();

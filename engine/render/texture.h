@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/math/math.h"
+#include "engine/render/gpu_slot.h"
 
 #include <cstdint>
 #include <memory>
@@ -26,6 +27,14 @@ struct Image {
     /// Alpha-blends `c` over the pixel.
     void blend(int x, int y, Color c);
     void fill(Color c);
+    /// Pixel as 0-255 channels (r, g, b, a).
+    const uint8_t* pixel(int x, int y) const { return &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
+    /// Rows reversed (top-down images from files, and back).
+    void flipVertically();
+    /// PNG file; false (nothing written) on failure.
+    bool savePng(const std::string& path) const;
+    /// PNG or JPEG file; an empty image when it cannot be read.
+    static Image load(const std::string& path);
 };
 
 enum class TextureFilter { Nearest, Linear, Mipmap };
@@ -61,6 +70,13 @@ class Texture {
     /// Renderer-side handle (0 until uploaded). Owned by the renderer.
     mutable uint32_t gpuHandle = 0;
     mutable uint64_t gpuVersion = 0;
+    /// The renderer's GPU copy (see gpu_slot.h); copies start without one.
+    mutable GpuSlot gpu{GpuKind::Texture};
+    virtual ~Texture() = default;
+    Texture(const Texture&) = default;
+    Texture& operator=(const Texture&) = default;
+    Texture(Texture&&) = default;
+    Texture& operator=(Texture&&) = default;
 
   private:
     Image m_image;

@@ -1,13 +1,20 @@
 // Fidgetbox: the toy box. Opens a window and starts at build index 0, or runs
 // headless for tests, scripts and screenshots (see --help).
 #include "app/build_list.h"
+#include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/prefs.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/window.h"
+#include "engine/ui/ui_system.h"
 #include "programs/fidgetbox/options.h"
 #include "programs/fidgetbox/script.h"
 
+#include <SDL.h>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -87,15 +94,58 @@ int main(int argc, char** argv) {
         auto dir = std::filesystem::path(Prefs::defaultPath()).parent_path();
         config.dataDir = (opt.headless ? dir / "headless" : dir).string();
     }
-    if (!opt.headless) {
-        std::fprintf(stderr,
-                     "fidgetbox: the window needs the renderer, which this build lacks; use --headless\n");
+    if (!opt.headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+        !std::getenv("SDL_VIDEODRIVER")) {
+        std::fprintf(stderr, "fidgetbox: no display (DISPLAY and WAYLAND_DISPLAY are unset).\n"
+                             "  Run headless:  fidgetbox --headless --seconds 5 --screenshot shot.png\n"
+                             "  or under a virtual display:  xvfb-run -a fidgetbox\n");
         return 1;
     }
 
     Engine engine(config);
+    WindowConfig wc;
+    wc.width = opt.width;
+    wc.height = opt.height;
+    wc.headless = opt.headless;
+    auto window = Window::create(engine, wc);
+    if (window) {
+        GlRenderer::install(engine, *window);
+    } else if (!opt.headless) {
+        std::fprintf(stderr, "fidgetbox: could not open a window (see the log above)\n");
+        return 1;
+    } else {
+        engine.log().warn("no off-screen context: running without pictures");
+    }
+    engine.addSystem(std::make_unique<Audio>(opt.headless ? AudioDevice::Mode::None : AudioDevice::Mode::Default));
+    engine.openUrl = [&engine](const std::string& url) {
+        if (url.rfind("https://", 0) != 0) {
+            engine.log().error("refused to open '", url, "': only https addresses are opened");
+            return false;
+        }
+        return SDL_OpenURL(url.c_str()) == 0;
+    };
     engine.start(std::move(list), start);
-    ScriptRunner runner(engine, std::move(script.commands), {});
+
+    if (!opt.headless) {
+        // The window: real time, until the player closes it.
+        using Clock = std::chrono::steady_clock;
+        auto last = Clock::now();
+        while (window->pollEvents() && !engine.quitRequested()) {
+            auto now = Clock::now();
+            float dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+            engine.frame(dt);
+            window->swapBuffers();
+            if (int fps = engine.time().targetFrameRate(); fps > 0)
+                std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(
+                                                        std::chrono::duration<double>(1.0 / fps)));
+        }
+        return 0;
+    }
+
+    ScriptRunner::Hooks hooks;
+    hooks.press = [&engine](const std::string& name) { return ui::UiSystem::of(engine).press(name); };
+    ScriptRunner runner(engine, std::move(script.commands), hooks);
 
     const float dt = 1.0f / float(opt.fps);
     long long maxFrames = opt.frames >= 0 ? opt.frames : -1;
@@ -105,7 +155,9 @@ int main(int argc, char** argv) {
     for (long long frame = 0; frame < maxFrames; ++frame) {
         runner.beforeFrame(double(frame) * dt);
         if (runner.failed() || runner.quitRequested()) break;
+        if (window) window->pollEvents();
         engine.frame(dt);
+        if (window) window->swapBuffers();
         if (engine.quitRequested()) break;
     }
     if (!runner.failed() && !runner.quitRequested()) runner.beforeFrame(double(maxFrames) * dt);

@@ -1,0 +1,72 @@
+// GlRenderer: the OpenGL ES 3 renderer (see renderer.h for what a renderer does).
+//
+//   auto window = fb::Window::create(engine, config);     // makes the context current
+//   fb::GlRenderer::install(engine, *window);             // before the first scene loads
+//   ... engine.frame(dt); window->swapBuffers(); ...
+//
+// What it draws, per frame
+//  - Cameras in depth order (ties: enable order), each into its viewport (or
+//    its target texture), cleared by its clear flags, then its image effects.
+//  - Per camera: the shadow map of the first shadowed directional light, the
+//    opaque queue (sorted by shader, material and mesh; renderers sharing mesh
+//    and material drawn as one instanced call), then the blended queue (back to
+//    front, sprites batched by texture).
+//  - Then the overlay (DrawList2D) over the whole screen, batched by texture and clip.
+//  - The frame is kept in an off-screen target, so screenshots read exactly what
+//    was presented, also after the swap.
+//
+// Quality levels (engine.screen().qualityLevel, read every frame)
+//  - 0: no shadows, no multisampling.
+//  - 1: shadows with a 1024² map, one hardware-filtered tap.
+//  - 2: shadows with a 2048² map, four filtered taps; 4x multisampling when the
+//       context offers it.
+#pragma once
+
+#include "engine/render/renderer.h"
+
+#include <memory>
+
+namespace fb {
+
+class Window;
+
+class GlRenderer : public Renderer {
+  public:
+    /// Needs a current OpenGL ES 3 context (the window's).
+    GlRenderer(Engine& engine, Window* window);
+    ~GlRenderer() override;
+
+    /// Creates the renderer on `window`'s context, adds it to the engine and
+    /// points engine.screenshot at it.
+    static GlRenderer& install(Engine& engine, Window& window);
+
+    bool drawsPictures() const override { return true; }
+    bool registerShader(const std::string& name, const ShaderSource& source) override;
+    void blit(const Texture& source, RenderTexture* destination, const Material* material = nullptr) override;
+    bool computeSupported() const override;
+    std::shared_ptr<ComputeShader> createComputeShader(const std::string& source) override;
+    std::shared_ptr<GpuBuffer> createBuffer(size_t count, size_t stride) override;
+    bool captureScreenshot(const std::string& pngPath) override;
+    bool captureScreen(Image& out) override;
+    using Renderer::captureScreen;
+
+    /// Uploads (if needed) and returns the GL texture name; 0 when it has no size.
+    uint32_t textureName(const Texture& texture);
+    /// "OpenGL ES 3.2 ..." of the context.
+    const std::string& glVersion() const;
+    int msaaSamples() const;
+    /// Frees every GPU object now (the context is about to go); afterwards the
+    /// renderer draws and captures nothing. The window calls it when destroyed.
+    void releaseGpu();
+
+    void beginFrame() override;
+    void render() override;
+
+    struct Impl;
+
+  private:
+    std::unique_ptr<Impl> m;
+    Window* m_window = nullptr;
+};
+
+} // namespace fb

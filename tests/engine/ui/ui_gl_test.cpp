@@ -1,0 +1,68 @@
+// The demo scene drawn by the GL renderer, in landscape and portrait. Set
+// FB_UI_DEMO_PNG=/some/dir to also write the pictures there.
+#include "engine/render/gl_renderer.h"
+#include "engine/render/window.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/ui_demo.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace fb::ui {
+namespace {
+
+struct Size {
+    int w, h;
+    const char* name;
+};
+
+class UiDemoPicture : public ::testing::TestWithParam<Size> {};
+
+TEST_P(UiDemoPicture, DrawsThePanelAndWidgets) {
+    const Size sz = GetParam();
+    EngineConfig cfg;
+    cfg.width = sz.w;
+    cfg.height = sz.h;
+    auto engine = std::make_unique<Engine>(cfg);
+    engine->log().setEchoLevel(LogLevel::Error);
+    engine->screen().width = sz.w;
+    engine->screen().height = sz.h;
+    WindowConfig wc;
+    wc.width = sz.w;
+    wc.height = sz.h;
+    wc.headless = true;
+    auto window = Window::create(*engine, wc);
+    if (!window) {
+        GTEST_SKIP() << "no OpenGL ES 3 context (try SDL_VIDEODRIVER=offscreen)";
+    }
+    auto& renderer = GlRenderer::install(*engine, *window);
+    BuildList b;
+    b.set(0, "UiDemo", [](Scene& s) { buildUiDemo(s); });
+    engine->start(std::move(b));
+    for (int i = 0; i < 3; ++i)
+        engine->frame(1.0f / 60.0f);
+
+    fb::Image img;
+    ASSERT_TRUE(renderer.captureScreen(img));
+    ASSERT_EQ(img.width, sz.w);
+    // The play button's centre is its blue.
+    Vec2 play = engine->scenes().find("PlayButton")->get<RectTransform>()->screenCenter();
+    Color c = img.get(int(play.x) - 30, int(play.y));
+    EXPECT_GT(c.b, 0.8f);
+    EXPECT_LT(c.r, 0.4f);
+    EXPECT_EQ(engine->log().count(LogLevel::Error), 0);
+    if (const char* dir = std::getenv("FB_UI_DEMO_PNG")) {
+        EXPECT_TRUE(renderer.captureScreenshot(std::string(dir) + "/ui_demo_" + sz.name + ".png"));
+    }
+    engine.reset();
+    window.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, UiDemoPicture,
+                         ::testing::Values(Size{1280, 720, "landscape"}, Size{720, 1280, "portrait"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace fb::ui

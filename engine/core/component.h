@@ -218,6 +218,7 @@ struct TriggerEvent {
     SceneObject* other = nullptr; // the other collider's own object
     Collider* otherCollider = nullptr;
     RigidBody* otherBody = nullptr;
+    Collider* thisCollider = nullptr;
 };
 
 /// 2D counterparts.
@@ -225,6 +226,7 @@ struct Contact2D {
     SceneObject* other = nullptr;
     Collider2D* otherCollider = nullptr;
     RigidBody2D* otherBody = nullptr;
+    Collider2D* thisCollider = nullptr;
     Vec2 point;
     Vec2 normal;
     Vec2 relativeVelocity;
@@ -232,6 +234,7 @@ struct Contact2D {
 struct TriggerEvent2D {
     SceneObject* other = nullptr;
     Collider2D* otherCollider = nullptr;
+    Collider2D* thisCollider = nullptr;
 };
 
 // ---------------------------------------------------------------- Component

@@ -577,6 +577,8 @@ struct Physics2D::World : b2ContactListener, b2ContactFilter {
         TriggerEvent2D trig;
         trig.other = &other->object();
         trig.otherCollider = other;
+        trig.thisCollider = self;
+        contact.thisCollider = self;
         const char* hook = e.trigger ? (e.begin ? "onTriggerEnter2D" : "onTriggerExit2D")
                                      : (e.begin ? "onContactBegin2D" : "onContactEnd2D");
         for (SceneObject* o : targets) {

@@ -863,6 +863,7 @@ void Physics3D::World::deliverSide(EventKind kind, const Pair& p, bool sideA) {
         trig.other = &other->object();
         trig.otherCollider = other;
         trig.otherBody = otherBody;
+        trig.thisCollider = self;
     } else {
         contact.other = otherBody ? &otherBody->object() : &other->object();
         contact.otherCollider = other;

@@ -139,12 +139,12 @@ SceneObject& groupWithChildren(Scene& s, int n, Vec2 childSize) {
     auto& g = createElement(c, "Group");
     g.place({0, 0}, {400, 300}, {100, 100}, {0, 0}); // box (100,100)-(500,400)
     for (int i = 0; i < n; ++i)
-        createElement(g.object(), ("C" + std::to_string(i)).c_str()).sizeDelta = childSize;
+        createElement(g.object(), (std::string("C") + std::to_string(i)).c_str()).sizeDelta = childSize;
     return g.object();
 }
 
 Rect childRect(TestEngine& t, int i) {
-    return t.find("C" + std::to_string(i))->get<RectTransform>()->screenRect();
+    return t.find(std::string("C") + std::to_string(i))->get<RectTransform>()->screenRect();
 }
 
 TEST(LayoutGroups, VerticalStacksFromTheTopWithPaddingAndSpacing) {

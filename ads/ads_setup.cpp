@@ -4,15 +4,12 @@
 #include "ads/app_open_ad_manager.h"
 #include "engine/core/scene.h"
 
-#ifdef FB_ADS_WITH_UI
 #include "engine/ui/ui.h"
-#endif
 
 namespace fb {
 
 namespace {
 SceneObject& notice(SceneObject& parent, const char* name) {
-#ifdef FB_ADS_WITH_UI
     auto& canvas = ui::createCanvas(parent.scene(), name, {1280, 720}, 0.5f, 20000);
     SceneObject& o = canvas.object();
     o.transform().setParent(&parent.transform(), false);
@@ -26,9 +23,6 @@ SceneObject& notice(SceneObject& parent, const char* name) {
     t.fontSize = 26;
     t.color = Color::white();
     t.alignment = ui::Alignment::MiddleCenter;
-#else
-    SceneObject& o = parent.scene().createObject(name, &parent);
-#endif
     o.setActive(false);
     return o;
 }

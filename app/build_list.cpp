@@ -1,17 +1,20 @@
 #include "app/build_list.h"
 
+#include "app/main_menu.h"
+#include "app/start_scene.h"
+#include "engine/render/demo_scene.h"
+
 namespace fb {
 
 namespace {
 
-void placeholderStart(Scene& scene) { scene.createObject("Start"); }
-void placeholderMenu(Scene& scene) { scene.createObject("Menu"); }
+void buildMenu(Scene& scene) { app::buildMainMenuWith(scene, menuEntries()); }
 
 std::vector<SceneInfo> makeScenes() {
     // Fixed indices first; the rest take the next free index in this order.
     return {
-        {0, "Start", "", "", placeholderStart},
-        {1, "MainMenu", "", "", placeholderMenu},
+        {0, "Start", "", "", app::buildStartScene},
+        {1, "MainMenu", "", "", buildMenu},
         // Reserved for scenes that toys load or test by index.
         {2, "Game", "", "", nullptr},
         {3, "GameOver", "", "", nullptr},
@@ -20,6 +23,8 @@ std::vector<SceneInfo> makeScenes() {
         {37, "PopItPressed", "", "", nullptr},
         {38, "PopItPressed2", "", "", nullptr},
         {39, "MazeBall", "", "", nullptr},
+        // Engine samples, kept out of the menu.
+        {-1, "RenderDemo", "", "", buildRenderDemo},
     };
 }
 
@@ -28,6 +33,13 @@ std::vector<SceneInfo> makeScenes() {
 const std::vector<SceneInfo>& gameScenes() {
     static const std::vector<SceneInfo> scenes = makeScenes();
     return scenes;
+}
+
+std::vector<app::MenuEntry> menuEntries() {
+    std::vector<app::MenuEntry> out;
+    for (const SceneInfo& s : gameScenes())
+        if (!s.title.empty() && s.build) out.push_back({s.name, s.title, s.icon});
+    return out;
 }
 
 BuildList makeBuildList() {

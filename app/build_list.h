@@ -2,6 +2,7 @@
 // of them the main menu offers. This is the one place where scenes are named.
 #pragma once
 
+#include "app/main_menu.h"
 #include "engine/core/scene.h"
 
 #include <string>
@@ -22,5 +23,7 @@ struct SceneInfo {
 const std::vector<SceneInfo>& gameScenes();
 /// The engine's build list made from gameScenes().
 BuildList makeBuildList();
+/// The toys the menu offers: every built scene with a title, in build order.
+std::vector<app::MenuEntry> menuEntries();
 
 } // namespace fb

@@ -314,7 +314,6 @@ TEST(Banner, LoadedBannerShowsAndAdjustsTheMenuOrTheSettingsBar) {
 
 } // namespace
 
-#ifdef FB_ADS_WITH_UI
 #include "engine/ui/ui_system.h"
 
 namespace {
@@ -330,4 +329,3 @@ TEST(TestAdPanels, InterstitialPanelClosesWithItsButton) {
     EXPECT_EQ(r.t.find("TestAdFullScreen"), nullptr);
 }
 } // namespace
-#endif

@@ -4,7 +4,7 @@
 
 namespace fb {
 
-void Animation::addClip(ClipPtr c, std::string name) {
+void Animation::addClip(AnimationClipPtr c, std::string name) {
     if (!c) return;
     if (name.empty()) name = c->name;
     for (auto& s : m_states)
@@ -32,7 +32,7 @@ Animation::ClipState* Animation::find(std::string_view name, const char* op) {
     return nullptr;
 }
 
-ClipPtr Animation::getClip(std::string_view name) const {
+AnimationClipPtr Animation::getClip(std::string_view name) const {
     const ClipState* s = find(name);
     return s ? s->clip : nullptr;
 }

@@ -32,14 +32,14 @@ namespace fb {
 
 class Animation : public Component {
   public:
-    ClipPtr clip; // the default clip
+    AnimationClipPtr clip; // the default clip
     bool playAutomatically = true;
     bool unscaledTime = false;
 
     /// Adds a clip under `name` (the clip's own name when empty).
-    void addClip(ClipPtr c, std::string name = {});
+    void addClip(AnimationClipPtr c, std::string name = {});
     int clipCount() const { return int(m_states.size()); }
-    ClipPtr getClip(std::string_view name) const;
+    AnimationClipPtr getClip(std::string_view name) const;
 
     /// Plays `name`, or the default clip when empty. False when unknown.
     bool play(std::string_view name = {});
@@ -64,7 +64,7 @@ class Animation : public Component {
     friend class AnimatorSystem;
     struct ClipState {
         std::string name;
-        ClipPtr clip;
+        AnimationClipPtr clip;
         float time = 0;
         float speed = 1;
         bool playing = false;

@@ -7,7 +7,7 @@
 namespace fb {
 
 // ---------------------------------------------------------------- controller
-int AnimatorController::addState(std::string name, ClipPtr clip, float speed) {
+int AnimatorController::addState(std::string name, AnimationClipPtr clip, float speed) {
     m_states.push_back({std::move(name), std::move(clip), speed});
     return int(m_states.size()) - 1;
 }

@@ -95,12 +95,12 @@ class AnimatorController {
     };
     struct State {
         std::string name;
-        ClipPtr clip;
+        AnimationClipPtr clip;
         float speed = 1;
     };
 
     /// Adds a state; the first added is the default. Returns its index.
-    int addState(std::string name, ClipPtr clip, float speed = 1);
+    int addState(std::string name, AnimationClipPtr clip, float speed = 1);
     void setDefaultState(std::string_view name);
     /// Transitions by state name; an unknown name logs an error and returns a
     /// transition that never fires. References stay valid as more are added.

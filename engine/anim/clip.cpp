@@ -113,7 +113,7 @@ Vec4 AnimationClip::evaluate(const Track& track, float t) {
 }
 
 // ---------------------------------------------------------------- playback
-void ClipPlayback::bind(const ClipPtr& clip, SceneObject& root) {
+void ClipPlayback::bind(const AnimationClipPtr& clip, SceneObject& root) {
     m_clip = clip;
     m_root = &root;
     m_targets.clear();

@@ -125,7 +125,7 @@ class AnimationClip {
     float m_length = -1;
 };
 
-using ClipPtr = std::shared_ptr<AnimationClip>;
+using AnimationClipPtr = std::shared_ptr<AnimationClip>;
 
 /// A clip's tracks resolved against an object tree, and the play cursor.
 /// Players own one per playing clip.
@@ -133,9 +133,9 @@ class ClipPlayback {
   public:
     /// Resolves every track's path under `root`; a missing one logs a warning
     /// and its track is skipped.
-    void bind(const ClipPtr& clip, SceneObject& root);
+    void bind(const AnimationClipPtr& clip, SceneObject& root);
     bool bound() const { return m_clip != nullptr; }
-    const ClipPtr& clip() const { return m_clip; }
+    const AnimationClipPtr& clip() const { return m_clip; }
 
     /// Applies every track at unwrapped play time `playTime`.
     void sample(float playTime) const;
@@ -146,7 +146,7 @@ class ClipPlayback {
     bool fireEvents(Component& owner, float from, float to, const uint32_t* serial = nullptr) const;
 
   private:
-    ClipPtr m_clip;
+    AnimationClipPtr m_clip;
     std::vector<Ref<SceneObject>> m_targets; // one per track
     Ref<SceneObject> m_root;
 };

@@ -3,22 +3,16 @@
 #include "engine/core/camera.h"
 #include "engine/fx/particle_system.h"
 
-#ifdef FB_FX_RENDER
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
-#endif
 
 #include <algorithm>
 
 namespace fb {
 
-#ifdef FB_FX_RENDER
 struct FxSystem::RenderState {
     MaterialPtr alpha, additive;
 };
-#else
-struct FxSystem::RenderState {};
-#endif
 
 FxSystem::FxSystem(Engine& engine) : m_engine(engine) { m_systems.reserve(64); }
 FxSystem::~FxSystem() = default;
@@ -77,7 +71,6 @@ void FxSystem::frame() {
 }
 
 void FxSystem::lateFrame() {
-#ifdef FB_FX_RENDER
     Camera* cam = Camera::main(m_engine);
     if (!cam) return;
     const Vec3 camPos = cam->transform().position();
@@ -116,7 +109,6 @@ void FxSystem::lateFrame() {
                            ps->blend == ParticleBlend::Additive ? m_render->additive : m_render->alpha,
                            Mat4::identity(), opt);
     }
-#endif
 }
 
 } // namespace fb

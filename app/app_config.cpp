@@ -1,0 +1,42 @@
+#include "app/app_config.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/prefs.h"
+
+namespace fb::app {
+
+bool isSafeHttpsUrl(const std::string& url) {
+    constexpr std::string_view scheme = "https://";
+    if (url.size() <= scheme.size() || url.compare(0, scheme.size(), scheme) != 0) return false;
+    if (url.size() > 2048) return false;
+    const char host = url[scheme.size()];
+    if (host == '/' || host == '.' || host == '@' || host == ':') return false;
+    for (unsigned char c : url)
+        if (c <= 0x20 || c >= 0x7f || c == '"' || c == '\'' || c == '<' || c == '>' || c == '\\' || c == '`')
+            return false;
+    return true;
+}
+
+std::string privacyPolicyUrl(Engine& engine) {
+    const std::string* custom = engine.prefs().findString(kPrefPrivacyPolicyUrl);
+    if (!custom || custom->empty()) return kPrivacyPolicyUrl;
+    if (isSafeHttpsUrl(*custom)) return *custom;
+    engine.log().warn("privacy policy: the preference '", kPrefPrivacyPolicyUrl,
+                      "' is not a plain https address; using ", kPrivacyPolicyUrl);
+    return kPrivacyPolicyUrl;
+}
+
+bool openLink(Engine& engine, const std::string& url) {
+    if (!engine.openUrl) {
+        engine.log().info("open link: no browser on this platform; the address is ", url);
+        return false;
+    }
+    if (!engine.openUrl(url)) {
+        engine.log().warn("open link: the platform could not open ", url);
+        return false;
+    }
+    engine.log().info("open link: ", url);
+    return true;
+}
+
+} // namespace fb::app

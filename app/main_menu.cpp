@@ -1,0 +1,92 @@
+#include "app/main_menu.h"
+
+#include "app/ads_port.h"
+#include "app/app_config.h"
+#include "app/ui_handler.h"
+#include "engine/anim/tween.h"
+#include "engine/core/engine.h"
+#include "engine/core/prefs.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/slider.h"
+
+#include "engine/physics/physics.h"
+
+namespace fb::app {
+
+float MainMenu::ScrollerValue = 1;
+Ref<MainMenu> MainMenu::_instance;
+bool MainMenu::ShowUpperContent = false;
+
+namespace {
+StaticReset s_reset([] {
+    MainMenu::ScrollerValue = 1;
+    MainMenu::_instance.reset();
+    MainMenu::ShowUpperContent = false;
+});
+} // namespace
+
+void MainMenu::onCreate() {
+    Engine& e = engine();
+    e.screen().qualityLevel = 1;
+    e.screen().shadowDistance = 100;
+    Prefs& prefs = e.prefs();
+    if (prefs.getInt(kPrefFirstTimeInstall) != 0) {
+        Scroller->setValue(ScrollerValue);
+    } else {
+        prefs.setInt(kPrefFirstTimeInstall, 1);
+        Scroller->setValue(1);
+        UIHandler::isOnVibrate = true;
+    }
+    if (ui::ScrollView* list = List.get()) list->setVerticalNormalizedPosition(Scroller->value());
+    e.time().setTargetFrameRate(120);
+}
+
+void MainMenu::onStart() {
+    _instance = this;
+    engine().time().setTimeScale(1);
+    Physics3D::of(engine()).setGravity({0, -9.8f, 0});
+    if (AdsPort* ads = adsPort()) ads->showBannerAd();
+    if (ShowUpperContent) UpdateR();
+}
+
+void MainMenu::onFrame() {
+    // Desktop: Escape in the menu closes the game.
+    if (engine().input().keyDown(Key::Escape)) engine().quit();
+}
+
+void MainMenu::LoadScene(const std::string& LoadLevel) {
+    if (UIHandler::isOnSound) UIHandler->playClick();
+    LevelName = LoadLevel;
+    startSequence(CallLevel(0.104f));
+}
+
+Task MainMenu::CallLevel(float Wait) {
+    co_await wait(Wait);
+    engine().scenes().load(LevelName);
+}
+
+void MainMenu::UpdateScroller() { ScrollerValue = Scroller->value(); }
+
+void MainMenu::UpdateR() {
+    if (ui::RectTransform* rt = RT.get()) {
+        Vec2 top = rt->offsetMax();
+        if (top.y > TargetBannerValue) rt->setOffsetMax({top.x, top.y + TargetBannerValue});
+    }
+    UpperBar->setActive(true);
+}
+
+void MainMenu::LogsShow(const std::string& logs) {
+    if (AdsPort* ads = adsPort()) ads->logEvent(logs);
+}
+
+void MainMenu::DoScaleIcons() {
+    tween::scaleX(transform(), 1.15f, 1).setEase(Ease::InBounce);
+    tween::scaleY(transform(), 0.8875f, 1).setEase(Ease::InBounce);
+}
+
+void MainMenuUIManager::onStart() { engine().time().setTargetFrameRate(300); }
+
+void MainMenuUIManager::OnSceneSelected(int index) { engine().scenes().load(index); }
+
+} // namespace fb::app

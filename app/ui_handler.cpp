@@ -1,0 +1,109 @@
+#include "app/ui_handler.h"
+
+#include "app/ads_port.h"
+#include "app/app_config.h"
+#include "app/main_menu.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/core/prefs.h"
+#include "engine/ui/rect_transform.h"
+
+namespace fb::app {
+
+bool UIHandler::isOnSound = true;
+bool UIHandler::isOnVibrate = true;
+int UIHandler::AdsCounter = 0;
+Ref<UIHandler> UIHandler::_instance;
+
+namespace {
+StaticReset s_reset([] {
+    UIHandler::isOnSound = true;
+    UIHandler::isOnVibrate = true;
+    UIHandler::AdsCounter = 0;
+    UIHandler::_instance.reset();
+});
+
+void showLook(const std::array<Ref<SceneObject>, 2>& looks, bool on) {
+    looks[on ? 0 : 1]->setActive(false);
+    looks[on ? 1 : 0]->setActive(true);
+}
+} // namespace
+
+void UIHandler::onStart() {
+    _instance = this;
+    BannerContentShow();
+
+    Prefs& prefs = engine().prefs();
+    const bool on = prefs.getInt(kPrefSound) == 1;
+    const float volume = prefs.hasKey(kPrefGameSounds) ? prefs.getFloat(kPrefGameSounds) : (on ? 1.0f : 0.0f);
+    AudioListener::setVolume(engine(), volume);
+    isOnSound = on;
+    showLook(SoundONOff, on);
+
+    isOnVibrate = prefs.getInt(kPrefVibrate) == 1;
+    showLook(VibrateON, isOnVibrate);
+}
+
+void UIHandler::onFrame() {
+    // Desktop: Escape in a toy is the home button (the menu's Escape quits).
+    if (engine().input().keyDown(Key::Escape) && scene().buildIndex() != kMainMenuIndex)
+        LoadScene(kMainMenuName);
+}
+
+void UIHandler::playClick() {
+    if (AudioSource* s = ButtonClickSound.get()) s->play();
+}
+
+void UIHandler::Sound(bool Sound) {
+    Prefs& prefs = engine().prefs();
+    if (Sound) {
+        showLook(SoundONOff, true);
+        Volume = 1;
+        prefs.setFloat(kPrefGameSounds, 1);
+        prefs.setInt(kPrefSound, 1);
+        playClick();
+    } else {
+        Volume = 0;
+        showLook(SoundONOff, false);
+        prefs.setFloat(kPrefGameSounds, 0);
+        prefs.setInt(kPrefSound, 0);
+        if (isOnSound) playClick(); // heard before the volume drops to 0 below
+    }
+    AudioListener::setVolume(engine(), Volume);
+    isOnSound = Sound;
+}
+
+void UIHandler::Vibrate(bool Vibrate) {
+    showLook(VibrateON, Vibrate);
+    engine().prefs().setInt(kPrefVibrate, Vibrate ? 1 : 0);
+    if (isOnSound) playClick();
+    isOnVibrate = Vibrate;
+}
+
+void UIHandler::LoadScene(const std::string& Name) {
+    if (isOnSound) playClick();
+    startSequence(Load());
+    name = Name; // Load reads it after its wait
+}
+
+Task UIHandler::Load() {
+    co_await wait(0.1f);
+    ++AdsCounter;
+    if (AdsCounter > 4) {
+        if (AdsPort* ads = adsPort()) ads->showInterstitialAd();
+        AdsCounter = 0;
+    }
+    engine().scenes().load(name);
+}
+
+void UIHandler::BannerContentShow() {
+    if (!MainMenu::ShowUpperContent) return;
+    if (UpperBar && UpperBar->activeInHierarchy()) return;
+    if (ui::RectTransform* rt = Content.get()) {
+        Vec2 top = rt->offsetMax();
+        if (top.y > -kBannerOffset) rt->setOffsetMax({top.x, top.y - kBannerOffset});
+    }
+    UpperBar->setActive(true);
+}
+
+} // namespace fb::app

@@ -3,6 +3,7 @@
 #include "app/main_menu.h"
 #include "app/start_scene.h"
 #include "engine/render/demo_scene.h"
+#include "samples/showcase.h"
 
 namespace fb {
 
@@ -25,6 +26,7 @@ std::vector<SceneInfo> makeScenes() {
         {39, "MazeBall", "", "", nullptr},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", "", buildRenderDemo},
+        {-1, "Showcase", "", "", buildShowcase},
     };
 }
 

@@ -1,14 +1,20 @@
 # Small helpers so each folder's CMakeLists stays a list of files.
 include(GoogleTest)
 
-# fb_test(NAME SOURCES a.cpp b.cpp LIBS fb_core ...)
-# One test executable; every TEST in it becomes a CTest case.
+# fb_test(NAME [GPU] SOURCES a.cpp b.cpp LIBS fb_core ...)
+# One test executable; every TEST in it becomes a CTest case. GPU marks tests
+# that open a GL context: the driver unloads modules whose allocations the
+# leak checker cannot attribute, so leak checking is off for them. The audio
+# driver comes from the caller (the Makefile and CI set SDL_AUDIODRIVER=dummy).
 function(fb_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
+  cmake_parse_arguments(T "GPU" "" "SOURCES;LIBS" ${ARGN})
+  set(hooks ${FB_ROOT}/tests/support/leak_check.cpp)
+  if(T_GPU)
+    set(hooks ${FB_ROOT}/tests/support/leak_check_off.cpp)
+  endif()
+  add_executable(${name} ${T_SOURCES} ${hooks})
   target_link_libraries(${name} PRIVATE ${T_LIBS} fb_test_support GTest::gtest GTest::gtest_main GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen")
 endfunction()
 
 # fb_bench(NAME SOURCES a.cpp LIBS ...)

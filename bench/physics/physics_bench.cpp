@@ -1,13 +1,13 @@
 // Cost of one 3D physics step: a bowling-like scene (lane, gutters, ten
 // capsule pins, a rolling ball) and a pile of 1,000 boxes. Heap allocations
-// per step after warm-up are counted through a replaced operator new and
-// Bullet's aligned allocator hook.
+// per step after warm-up are counted through a replaced operator new, which
+// also sees every slab the Bullet heap (RecyclingHeap::bullet) takes; Bullet's
+// own requests, served from that heap, are counted separately.
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/recycling_heap.h"
 #include "engine/physics/rigid_body.h"
-
-#include <LinearMath/btAlignedAllocator.h>
 
 #include <atomic>
 #include <benchmark/benchmark.h>
@@ -16,19 +16,7 @@
 #include <vector>
 
 namespace {
-std::atomic<long long> g_allocs{0};   // every heap allocation
-std::atomic<long long> g_btAllocs{0}; // of which through Bullet's allocator
-void* countedAlloc(size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    g_btAllocs.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
-}
-void countedFree(void* p) { std::free(p); }
-void* countedAlignedAlloc(size_t n, int align) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    g_btAllocs.fetch_add(1, std::memory_order_relaxed);
-    return std::aligned_alloc(size_t(align), (n + size_t(align) - 1) / size_t(align) * size_t(align));
-}
+std::atomic<long long> g_allocs{0}; // every heap allocation through operator new
 } // namespace
 
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -53,8 +41,6 @@ struct Pose {
 };
 
 std::unique_ptr<Engine> makeEngine(SceneRecipe recipe) {
-    btAlignedAllocSetCustom(countedAlloc, countedFree);
-    btAlignedAllocSetCustomAligned(countedAlignedAlloc, countedFree);
     auto e = std::make_unique<Engine>();
     e->log().setEchoLevel(LogLevel::Warning);
     BuildList list;
@@ -140,7 +126,7 @@ void runSteps(benchmark::State& state, SceneRecipe recipe, int period) {
     }
     restore(*e, start);
     phys.physicsStep(kDt);
-    long long allocs = 0, btAllocs = 0, steps = 0;
+    long long allocs = 0, btRequests = 0, btUpstream = 0, steps = 0;
     int n = 1;
     for (auto _ : state) {
         if (n++ % period == 0) {
@@ -149,14 +135,18 @@ void runSteps(benchmark::State& state, SceneRecipe recipe, int period) {
             state.ResumeTiming();
         }
         const long long before = g_allocs.load(std::memory_order_relaxed);
-        const long long btBefore = g_btAllocs.load(std::memory_order_relaxed);
+        const RecyclingHeap::Stats btBefore = RecyclingHeap::bullet().stats();
         phys.physicsStep(kDt);
         allocs += g_allocs.load(std::memory_order_relaxed) - before;
-        btAllocs += g_btAllocs.load(std::memory_order_relaxed) - btBefore;
+        const RecyclingHeap::Stats btAfter = RecyclingHeap::bullet().stats();
+        btRequests += (long long)(btAfter.requests - btBefore.requests);
+        btUpstream += (long long)(btAfter.upstreamAllocs - btBefore.upstreamAllocs);
         ++steps;
     }
     state.counters["allocs/step"] = double(allocs) / double(steps ? steps : 1);
-    state.counters["bullet/step"] = double(btAllocs) / double(steps ? steps : 1);
+    state.counters["bt_requests/step"] = double(btRequests) / double(steps ? steps : 1);
+    state.counters["bt_upstream/step"] = double(btUpstream) / double(steps ? steps : 1);
+    state.counters["bt_heap_MiB"] = double(RecyclingHeap::bullet().stats().reservedBytes) / (1024.0 * 1024.0);
     state.counters["bodies"] = phys.bodyCount();
 }
 

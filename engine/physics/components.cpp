@@ -13,7 +13,7 @@ Physics3D::World* worldOf(Physics3D* sys) { return sys ? &sys->world() : nullptr
 } // namespace
 
 // ---------------------------------------------------------------- RigidBody
-RigidBody::RigidBody() : m_impl(std::make_unique<Impl>()) {
+RigidBody::RigidBody() : m_impl((installBulletHeap(), std::make_unique<Impl>())) {
     btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &m_impl->empty, btVector3(0.1f, 0.1f, 0.1f));
     m_impl->rb = std::make_unique<btRigidBody>(info);
     m_impl->rb->setSleepingThresholds(0.1f, 0.1f);

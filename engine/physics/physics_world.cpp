@@ -1,6 +1,10 @@
 // The 3D world: registration, the fixed step, contact bookkeeping and delivery.
 #include "engine/physics/physics_world.h"
 
+#include "engine/physics/recycling_heap.h"
+
+#include <LinearMath/btAlignedAllocator.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -26,6 +30,21 @@ bool materialCallback(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, i
 } // namespace
 
 // ---------------------------------------------------------------- helpers
+namespace {
+void* bulletAlloc(size_t bytes) { return RecyclingHeap::bullet().allocate(bytes); }
+void bulletFree(void* p) { RecyclingHeap::bullet().release(p); }
+} // namespace
+
+void installBulletHeap() {
+    // The unaligned hook: Bullet keeps its own alignment wrapper around it, so
+    // a block it allocated earlier with malloc comes back as the malloc pointer.
+    static const bool installed = [] {
+        btAlignedAllocSetCustom(&bulletAlloc, &bulletFree);
+        return true;
+    }();
+    (void)installed;
+}
+
 float combine(Combine mode, float a, float b) {
     switch (mode) {
     case Combine::Average:

@@ -27,6 +27,12 @@ inline Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline Quat fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 inline btTransform bt(Vec3 p, Quat q) { return btTransform(bt(q), bt(p)); }
 
+/// Routes Bullet's allocator through RecyclingHeap::bullet() (once per
+/// process; later calls do nothing). Called before the first Bullet object is
+/// made: by every world and every rigid body. Memory Bullet allocated before
+/// the call is released through std::free, as Bullet's default would.
+void installBulletHeap();
+
 /// User pointer of every Bullet object we create.
 struct ObjectTag {
     RigidBody* body = nullptr;    // the owning body (or nullptr: static)
@@ -107,6 +113,9 @@ struct Physics3D::World {
 
     Physics3D& sys;
     Engine& engine;
+    struct HeapHook {
+        HeapHook() { installBulletHeap(); }
+    } heapHook; // before the first Bullet member
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;

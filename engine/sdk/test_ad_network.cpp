@@ -29,6 +29,8 @@ AdNetwork& AdNetwork::of(Engine& engine) {
 
 // ---------------------------------------------------------------- items
 struct TestAdNetwork::Item {
+    /// The network is going away: drop whatever keeps this advert alive.
+    virtual void orphan() { net = nullptr; }
     enum class State { Idle, Loading, Loaded, Showing, Used, Destroyed };
     TestAdNetwork* net = nullptr;
     AdFormat format{};
@@ -115,6 +117,11 @@ struct TestAppOpen : AppOpenAd, TestAdNetwork::Item {
     std::shared_ptr<TestAppOpen> self; // held while loading: nobody owns it yet
     void show() override;
     void destroy() override { destroyItem(); }
+    void orphan() override {
+        Item::orphan();
+        done = nullptr;
+        self.reset(); // a load that never finished must not keep itself alive
+    }
     void loaded() override {
         auto keep = std::move(self);
         auto d = std::move(done);
@@ -144,8 +151,11 @@ TestAdNetwork::TestAdNetwork(Engine& engine)
     : m_engine(engine), m_random(engine.config().seed ^ 0xad5eedULL) {}
 
 TestAdNetwork::~TestAdNetwork() {
+    std::vector<std::shared_ptr<Item>> live;
     for (auto& w : m_items)
-        if (auto i = w.lock()) i->net = nullptr;
+        if (auto i = w.lock()) live.push_back(std::move(i));
+    for (auto& i : live)
+        i->orphan();
 }
 
 TestAdNetwork& TestAdNetwork::install(Engine& engine) {

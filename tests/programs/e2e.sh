@@ -2,6 +2,8 @@
 # End-to-end runs of the real program: a first start from a fresh data folder,
 # a second start from the same folder, and a refused script.
 set -u
+# The program opens a GL context: see tests/support/leak_check_off.cpp.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 bin="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 data="$(mktemp -d)"

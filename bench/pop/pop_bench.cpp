@@ -1,0 +1,64 @@
+// Frame cost of the bubble wrap with a finger held down, and heap
+// allocations per steady-state frame (operator new is counted).
+#include "engine/core/camera.h"
+#include "engine/core/engine.h"
+#include "toys/pop/fidget_wrap.h"
+#include "toys/pop/pop_scenes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<long> g_allocs{0};
+}
+
+void* operator new(std::size_t n) {
+    ++g_allocs;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace fb;
+
+struct Wrap {
+    Engine engine;
+    pop::FidgetWrap* wrap = nullptr;
+    Wrap() {
+        BuildList b;
+        b.set(0, pop::kBubbleWrapScene, pop::buildBubbleWrap);
+        engine.start(std::move(b));
+        engine.frame(1.0f / 60);
+        wrap = engine.scenes().findComponent<pop::FidgetWrap>();
+        // The finger goes down on a bubble, pops it and stays there.
+        Camera* cam = Camera::main(engine);
+        const Vec2 at = cam->worldToScreenPoint(wrap->BubblesWrap[12]->transform().position()).xy();
+        engine.input().fingerDown(0, at);
+        for (int i = 0; i < 30; ++i)
+            engine.frame(1.0f / 60);
+    }
+};
+
+void BM_BubbleWrapFrameFingerHeld(benchmark::State& state) {
+    Wrap w;
+    long allocs = 0, frames = 0;
+    for (auto _ : state) {
+        const long before = g_allocs.load();
+        w.engine.frame(1.0f / 60);
+        allocs += g_allocs.load() - before;
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = double(allocs) / double(frames ? frames : 1);
+    state.counters["pops"] = double(w.wrap->NoOfPopItsForReset);
+}
+BENCHMARK(BM_BubbleWrapFrameFingerHeld)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

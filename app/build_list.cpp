@@ -4,6 +4,7 @@
 #include "app/start_scene.h"
 #include "engine/render/demo_scene.h"
 #include "samples/showcase.h"
+#include "toys/pop/pop_scenes.h"
 
 namespace fb {
 
@@ -20,10 +21,13 @@ std::vector<SceneInfo> makeScenes() {
         {2, "Game", "", "", nullptr},
         {3, "GameOver", "", "", nullptr},
         {12, "MazeBoards", "", "", nullptr},
-        {33, "KidsPopIt", "", "", nullptr},
-        {37, "PopItPressed", "", "", nullptr},
-        {38, "PopItPressed2", "", "", nullptr},
+        {33, pop::kKidsPopItScene, "Kids Pop-It", "popit_animal", pop::buildKidsPopIt},
+        {37, pop::kPopItPressedScene, "Pop-It Shapes", "popit_heart", pop::buildPopItPressed},
+        {38, pop::kPopItAnimalsScene, "Pop-It Animals", "popit", pop::buildPopItAnimals},
         {39, "MazeBall", "", "", nullptr},
+        // The toys, in menu order (each takes the next free index).
+        {-1, pop::kBubbleWrapScene, "Bubble Wrap", "bubblewrap", pop::buildBubbleWrap},
+        {-1, pop::kTwoBoardPopItScene, "Double Pop-It", "popit_double", pop::buildTwoBoardPopIt},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", "", buildRenderDemo},
         {-1, "Showcase", "", "", buildShowcase},

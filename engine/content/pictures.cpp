@@ -220,6 +220,62 @@ void drawPopit(Canvas& c) {
         }
 }
 
+// A round bear-head board: ears, face, a ring of bubbles.
+void drawPopitAnimal(Canvas& c) {
+    const Color fur = Color::hex(0xFFB25B), dark = Color::hex(0xE8893A);
+    auto head = [](Vec2 p) {
+        float d = sdf::circle(p, {0.5f, 0.46f}, 0.27f);
+        d = sdf::unite(d, sdf::circle(p, {0.29f, 0.7f}, 0.09f));
+        return sdf::unite(d, sdf::circle(p, {0.71f, 0.7f}, 0.09f));
+    };
+    c.full([&](Vec2 p) { return head(p + Vec2{0, 0.03f}); }, Color(0, 0, 0, 0.25f));
+    c.full(head, fur);
+    c.circle({0.29f, 0.7f}, 0.045f, dark);
+    c.circle({0.71f, 0.7f}, 0.045f, dark);
+    const Color bands[6] = {Color::hex(0xFF5A6E), Color::hex(0xFFD23F), Color::hex(0x4CD97B),
+                            Color::hex(0x3FA7FF), Color::hex(0x9B6BFF), Color::hex(0xFF9F43)};
+    for (int i = 0; i < 6; ++i) {
+        float a = float(i) * 60.0f * kDeg2Rad + 0.3f;
+        bubble(c, Vec2{0.5f, 0.46f} + Vec2{std::cos(a), std::sin(a)} * 0.16f, 0.06f, bands[i], i == 4);
+    }
+    bubble(c, {0.5f, 0.46f}, 0.065f, Color::hex(0xFF5AA5), false);
+}
+
+// A heart-shaped board in pinks and reds.
+void drawPopitHeart(Canvas& c) {
+    Outline h = fb::content::heartOutline(0.62f);
+    for (auto& p : h)
+        p = p + Vec2{0.5f, 0.5f};
+    auto heart = [&](Vec2 p) { return sdf::polygon(p, h); };
+    c.full([&](Vec2 p) { return heart(p + Vec2{0, 0.03f}); }, Color(0, 0, 0, 0.25f));
+    c.full(heart, Color::hex(0xFF6FA8));
+    const Color cols[3] = {Color::hex(0xFFC2DA), Color::hex(0xFF8FC0), Color::hex(0xFF4F8B)};
+    const Vec2 spots[] = {{0.36f, 0.6f},  {0.64f, 0.6f}, {0.5f, 0.5f},   {0.36f, 0.45f},
+                          {0.64f, 0.45f}, {0.5f, 0.34f}, {0.42f, 0.68f}, {0.58f, 0.68f}};
+    int k = 0;
+    for (Vec2 p : spots) {
+        if (!(heart(p) < -0.06f)) continue;
+        bubble(c, p, 0.055f, cols[k % 3], k == 2);
+        ++k;
+    }
+}
+
+// Two small boards side by side.
+void drawPopitDouble(Canvas& c) {
+    auto board = [](Vec2 p, Vec2 at) { return sdf::box(p, at, {0.16f, 0.22f}, 0.06f); };
+    const Vec2 at[2] = {{0.31f, 0.5f}, {0.69f, 0.5f}};
+    const Color fill[2] = {Color::hex(0x3FD0C9), Color::hex(0xFFD23F)};
+    const Color bub[2] = {Color::hex(0x7FF0E8), Color::hex(0xFFE98A)};
+    for (int b = 0; b < 2; ++b) {
+        c.full([&](Vec2 p) { return board(p + Vec2{0, 0.025f}, at[b]); }, Color(0, 0, 0, 0.25f));
+        c.full([&](Vec2 p) { return board(p, at[b]); }, fill[b]);
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 2; ++k)
+                bubble(c, at[b] + Vec2{-0.07f + 0.14f * float(k), -0.13f + 0.13f * float(r)}, 0.05f, bub[b],
+                       b == 1 && r == 2 && k == 0);
+    }
+}
+
 void drawBubbleWrap(Canvas& c) {
     auto sheet = [](Vec2 p) { return rotBox(p, {0.5f, 0.5f}, {0.33f, 0.3f}, 0.05f, -8); };
     c.full([&](Vec2 p) { return sheet(p + Vec2{0.0f, 0.025f}); }, Color(0, 0.1f, 0.3f, 0.2f));
@@ -699,6 +755,9 @@ const std::map<std::string, IconDef, std::less<>>& iconTable() {
     auto t = [](uint32_t top, uint32_t bottom) { return Tile{Color::hex(top), Color::hex(bottom)}; };
     static const std::map<std::string, IconDef, std::less<>> table = {
         {"popit", {t(0xC9A7FF, 0x8A5CF6), drawPopit}},
+        {"popit_animal", {t(0xB8F2C8, 0x35B36B), drawPopitAnimal}},
+        {"popit_heart", {t(0xFFD6E8, 0xE2457F), drawPopitHeart}},
+        {"popit_double", {t(0xA9E4FF, 0x2D7FE0), drawPopitDouble}},
         {"bubblewrap", {t(0x6FD3FF, 0x1E88E5), drawBubbleWrap}},
         {"bowling", {t(0x4DE0D0, 0x00897B), drawBowling}},
         {"dice", {t(0xFF7A7A, 0xE53935), drawDice}},
@@ -865,8 +924,9 @@ Image icon(std::string_view name, int size) {
     }
     drawTile(c, {Color::hex(0xB8C4CE), Color::hex(0x7D8B97)});
     c.circle({0.5f, 0.51f}, 0.3f, Color(1, 1, 1, 0.25f));
-    std::string letter(1, name.empty() ? '?' : char(std::toupper(static_cast<unsigned char>(name[0]))));
-    if (strokeFont().find(letter[0]) == strokeFont().end()) letter = "?";
+    char first = name.empty() ? '?' : char(std::toupper(static_cast<unsigned char>(name[0])));
+    if (strokeFont().find(first) == strokeFont().end()) first = '?';
+    const std::string letter(1, first);
     float h = 0.34f * c.s, w = textWidth(letter, h);
     Vec2 at{(c.s - w) * 0.5f, 0.51f * c.s - h * 0.5f};
     text(img, letter, at + Vec2{0, -0.02f * c.s}, h, Color(0, 0, 0, 0.2f), 0.17f);

@@ -15,6 +15,7 @@ fail() { echo "e2e: $*" >&2; exit 1; }
 [ -s "$data/menu.png" ] || fail "no screenshot"
 [ -s "$data/prefs.sqlite3" ] || fail "no preference store"
 "$bin" --headless --data-dir "$data" --script "$here/scripts/second_run.txt" || fail "second run failed"
+"$bin" --headless --data-dir "$data" --script "$here/scripts/toy_run.txt" || fail "toy run failed"
 
 "$bin" --headless --data-dir "$data" --script "$here/scripts/bad.txt" 2> "$data/err.txt"
 [ $? -eq 2 ] || fail "a bad script must exit with 2"

@@ -1,0 +1,61 @@
+#include "toys/pop/fidget_wrap.h"
+
+#include "engine/core/engine.h"
+#include "engine/facilities/haptics.h"
+#include "engine/physics/collider.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/text.h"
+#include "toys/pop/pop_sound.h"
+
+#include <charconv>
+
+namespace fb::pop {
+
+void FidgetWrap::onStart() {
+    Haptics::of(engine()).initialise();
+    m_pick.begin(engine());
+    cam = m_pick.camera();
+    meter.bind(*this);
+    meter.subscribe();
+    meter.showFirstEmoji();
+}
+
+void FidgetWrap::onFrame() {
+    Input& input = engine().input();
+    meter.fall(input);
+    if (input.pointerHeld() && interactable) {
+        m_pick.setCamera(cam.get());
+        if (SceneObject* hit = m_pick.under(engine(), mask)) popBubble(*hit);
+    }
+    if (NoOfPopIts > kPopsPerSheet - 1) startSequence(Restart());
+}
+
+void FidgetWrap::popBubble(SceneObject& bubble) {
+    if (auto* r = bubble.get<MeshRenderer>()) r->setEnabled(false);
+    if (auto* c = bubble.get<BoxCollider>()) c->setEnabled(false);
+    if (Transform* look = bubble.transform().child(0)) look->object().setActive(true);
+    ++NoOfPopIts;
+    ++NoOfPopItsForReset;
+    if (ui::Text* t = TextCounter.get()) {
+        char digits[16];
+        auto end = std::to_chars(digits, digits + sizeof digits, NoOfPopItsForReset).ptr;
+        t->text.assign(digits, end);
+    }
+    if (UIHandler::isOnVibrate) Haptics::of(engine()).pop();
+    if (UIHandler::isOnSound) playPop(PopItSound, engine().random());
+    meter.rise(meter.DecreasePoint + 0.05f);
+}
+
+Task FidgetWrap::Restart() {
+    interactable = false;
+    NoOfPopIts = 0;
+    co_await wait(0.01f);
+    interactable = true;
+    for (auto& b : BubblesWrap) {
+        if (Transform* look = b->transform().child(0)) look->object().setActive(false);
+        if (auto* r = b->get<MeshRenderer>()) r->setEnabled(true);
+        if (auto* c = b->get<BoxCollider>()) c->setEnabled(true);
+    }
+}
+
+} // namespace fb::pop

@@ -14,10 +14,10 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <thread>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 using namespace fb;
 
@@ -116,7 +116,8 @@ int main(int argc, char** argv) {
     } else {
         engine.log().warn("no off-screen context: running without pictures");
     }
-    engine.addSystem(std::make_unique<Audio>(opt.headless ? AudioDevice::Mode::None : AudioDevice::Mode::Default));
+    engine.addSystem(
+        std::make_unique<Audio>(opt.headless ? AudioDevice::Mode::None : AudioDevice::Mode::Default));
     engine.openUrl = [&engine](const std::string& url) {
         if (url.rfind("https://", 0) != 0) {
             engine.log().error("refused to open '", url, "': only https addresses are opened");
@@ -130,10 +131,17 @@ int main(int argc, char** argv) {
         // The window: real time, until the player closes it.
         using Clock = std::chrono::steady_clock;
         auto last = Clock::now();
+        Audio* audio = Audio::of(engine);
         while (window->pollEvents() && !engine.quitRequested()) {
             auto now = Clock::now();
             float dt = std::chrono::duration<float>(now - last).count();
             last = now;
+            // Without focus the game holds still and silent, and resumes where it was.
+            audio->device().setPaused(!engine.hasFocus());
+            if (!engine.hasFocus()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                continue;
+            }
             engine.frame(dt);
             window->swapBuffers();
             if (int fps = engine.time().targetFrameRate(); fps > 0)

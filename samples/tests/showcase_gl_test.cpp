@@ -4,9 +4,8 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/camera.h"
-#include "engine/render/gl_renderer.h"
-#include "engine/render/window.h"
 #include "engine/ui/ui.h"
+#include "tests/support/gl_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -25,18 +24,12 @@ class ShowcasePicture : public ::testing::TestWithParam<Size> {};
 
 TEST_P(ShowcasePicture, DrawsTheStagePanelsAndTheBurst) {
     const Size sz = GetParam();
-    EngineConfig cfg;
-    cfg.width = sz.w;
-    cfg.height = sz.h;
-    auto engine = std::make_unique<Engine>(cfg);
-    engine->log().setEchoLevel(LogLevel::Error);
-    auto window = Window::create(*engine, {.width = sz.w, .height = sz.h, .headless = true});
-    if (!window) GTEST_SKIP() << "no OpenGL ES 3 context (try SDL_VIDEODRIVER=offscreen)";
-    auto& renderer = GlRenderer::install(*engine, *window);
+    auto gl = test::GlEngine::make(sz.w, sz.h);
+    if (!gl) GTEST_SKIP() << test::GlEngine::lastFailure();
+    Engine* engine = gl->engine.get();
+    GlRenderer& renderer = *gl->renderer;
     engine->addSystem(std::make_unique<Audio>(AudioDevice::Mode::None));
-    BuildList b;
-    b.set(0, "Showcase", buildShowcase);
-    engine->start(std::move(b));
+    gl->start(buildShowcase, "Showcase");
     for (int i = 0; i < 20; ++i)
         engine->frame(1.0f / 60.0f);
     auto& ui = ui::UiSystem::of(*engine);
@@ -76,8 +69,6 @@ TEST_P(ShowcasePicture, DrawsTheStagePanelsAndTheBurst) {
             engine->frame(1.0f / 60.0f);
         EXPECT_TRUE(renderer.captureScreenshot(std::string(dir) + "/showcase_" + sz.name + "_eases.png"));
     }
-    engine.reset();
-    window.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ShowcasePicture,

@@ -1,9 +1,8 @@
 // The demo scene drawn by the GL renderer, in landscape and portrait. Set
 // FB_UI_DEMO_PNG=/some/dir to also write the pictures there.
-#include "engine/render/gl_renderer.h"
-#include "engine/render/window.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_demo.h"
+#include "tests/support/gl_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -22,27 +21,12 @@ class UiDemoPicture : public ::testing::TestWithParam<Size> {};
 
 TEST_P(UiDemoPicture, DrawsThePanelAndWidgets) {
     const Size sz = GetParam();
-    EngineConfig cfg;
-    cfg.width = sz.w;
-    cfg.height = sz.h;
-    auto engine = std::make_unique<Engine>(cfg);
-    engine->log().setEchoLevel(LogLevel::Error);
-    engine->screen().width = sz.w;
-    engine->screen().height = sz.h;
-    WindowConfig wc;
-    wc.width = sz.w;
-    wc.height = sz.h;
-    wc.headless = true;
-    auto window = Window::create(*engine, wc);
-    if (!window) {
-        GTEST_SKIP() << "no OpenGL ES 3 context (try SDL_VIDEODRIVER=offscreen)";
-    }
-    auto& renderer = GlRenderer::install(*engine, *window);
-    BuildList b;
-    b.set(0, "UiDemo", [](Scene& s) { buildUiDemo(s); });
-    engine->start(std::move(b));
-    for (int i = 0; i < 3; ++i)
-        engine->frame(1.0f / 60.0f);
+    auto gl = test::GlEngine::make(sz.w, sz.h);
+    if (!gl) GTEST_SKIP() << test::GlEngine::lastFailure();
+    Engine* engine = gl->engine.get();
+    GlRenderer& renderer = *gl->renderer;
+    gl->start([](Scene& s) { buildUiDemo(s); }, "UiDemo");
+    gl->frames(3);
 
     fb::Image img;
     ASSERT_TRUE(renderer.captureScreen(img));
@@ -56,8 +40,6 @@ TEST_P(UiDemoPicture, DrawsThePanelAndWidgets) {
     if (const char* dir = std::getenv("FB_UI_DEMO_PNG")) {
         EXPECT_TRUE(renderer.captureScreenshot(std::string(dir) + "/ui_demo_" + sz.name + ".png"));
     }
-    engine.reset();
-    window.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, UiDemoPicture,

@@ -151,10 +151,11 @@ void runSteps(benchmark::State& state, SceneRecipe recipe, int period) {
 }
 
 void BM_BowlingStep(benchmark::State& state) { runSteps(state, bowling, 150); }
-BENCHMARK(BM_BowlingStep)->Unit(benchmark::kMicrosecond);
+// Whole periods, so every run times the same mix of busy and resting steps.
+BENCHMARK(BM_BowlingStep)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 void BM_BoxPileStep(benchmark::State& state) { runSteps(state, pile, 200); }
-BENCHMARK(BM_BoxPileStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BoxPileStep)->Unit(benchmark::kMicrosecond)->Iterations(400);
 
 /// The same bowling step through Engine::frame (hooks, time and input included).
 void BM_BowlingFrame(benchmark::State& state) {
@@ -178,7 +179,7 @@ void BM_BowlingFrame(benchmark::State& state) {
     }
     state.counters["allocs/frame"] = double(allocs) / double(frames ? frames : 1);
 }
-BENCHMARK(BM_BowlingFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BowlingFrame)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 } // namespace
 

@@ -54,9 +54,12 @@ size_t RecyclingHeap::classBytes(int sizeClass) {
     return (size_t(1) << k) + size_t(i % 4 + 1) * (size_t(1) << (k - 2));
 }
 
-size_t RecyclingHeap::slabBytes(size_t blockBytes) {
+size_t RecyclingHeap::slabBytes(size_t blockBytes, size_t reserved) {
     if (blockBytes > 16384) return blockBytes; // one block per slab
-    return std::max<size_t>(8192, blockBytes * 16) / blockBytes * blockBytes;
+    // At least 16 blocks and 8 KiB; then as much again as the class holds.
+    const size_t want =
+        std::min<size_t>(std::max<size_t>({8192, blockBytes * 16, reserved}), size_t(1) << 20);
+    return std::max<size_t>(want / blockBytes, 1) * blockBytes;
 }
 
 const RecyclingHeap::Span* RecyclingHeap::find(uintptr_t p) const {
@@ -98,7 +101,7 @@ void* RecyclingHeap::allocate(size_t bytes) {
         return b;
     }
     if (k.bump == k.bumpEnd) {
-        const size_t slab = slabBytes(size);
+        const size_t slab = slabBytes(size, k.reserved);
         void* mem = ::operator new(slab);
         try {
             addSpan(mem, slab, uint32_t(c));
@@ -107,6 +110,7 @@ void* RecyclingHeap::allocate(size_t bytes) {
             throw;
         }
         FB_POISON(mem, slab);
+        k.reserved += slab;
         k.bump = static_cast<char*>(mem);
         k.bumpEnd = k.bump + slab;
     }

@@ -15,9 +15,13 @@
 // Contracts
 //  - Requests up to 1 MiB are rounded up to a size class (16-byte steps up to
 //    1 KiB, then four classes per power of two) and carved from slabs taken
-//    from `::operator new`. Released blocks are kept for reuse and never go
-//    back to the system: what a class holds is the peak it ever had in use.
-//    Larger requests get their own upstream allocation, returned on release.
+//    from `::operator new`. Classes up to 16 KiB double what they hold with
+//    each new slab (up to 1 MiB a slab), so a peak that creeps up from one
+//    scene run to the next is absorbed after a few slabs. Released blocks are
+//    kept for reuse and never go back to the system: what a class holds is
+//    at most about twice the peak it ever had in use (at least one 8 KiB
+//    slab). Larger requests get their own upstream allocation, returned on
+//    release.
 //  - Blocks are 16-byte aligned; allocate never returns nullptr (it throws
 //    std::bad_alloc like operator new).
 //  - `release` accepts pointers this heap never handed out (memory that was
@@ -54,10 +58,10 @@ class RecyclingHeap {
     bool owns(const void* p) const;
 
     struct Stats {
-        uint64_t requests = 0;          // allocate calls
-        uint64_t upstreamAllocs = 0;    // slabs and large blocks taken from ::operator new
-        uint64_t foreignReleases = 0;   // releases passed to the foreign function
-        size_t reservedBytes = 0;       // held from upstream now
+        uint64_t requests = 0;        // allocate calls
+        uint64_t upstreamAllocs = 0;  // slabs and large blocks taken from ::operator new
+        uint64_t foreignReleases = 0; // releases passed to the foreign function
+        size_t reservedBytes = 0;     // held from upstream now
     };
     Stats stats() const;
 
@@ -69,9 +73,9 @@ class RecyclingHeap {
     static constexpr size_t kMaxClassBytes = size_t(1) << 20;
 
   private:
-    static constexpr int kSmallClasses = 64;                // 16 .. 1024 bytes
-    static constexpr int kClassCount = kSmallClasses + 40;  // then 4 per power of two up to 1 MiB
-    static constexpr uint32_t kDirect = ~0u;                // a large block of its own
+    static constexpr int kSmallClasses = 64;               // 16 .. 1024 bytes
+    static constexpr int kClassCount = kSmallClasses + 40; // then 4 per power of two up to 1 MiB
+    static constexpr uint32_t kDirect = ~0u;               // a large block of its own
 
     struct FreeBlock {
         FreeBlock* next;
@@ -80,6 +84,7 @@ class RecyclingHeap {
         FreeBlock* free = nullptr;
         char* bump = nullptr; // uncarved rest of the newest slab
         char* bumpEnd = nullptr;
+        size_t reserved = 0; // slab bytes taken so far
     };
     struct Span {
         uintptr_t begin, end;
@@ -96,7 +101,7 @@ class RecyclingHeap {
 
     static int classOf(size_t bytes);
     static size_t classBytes(int sizeClass);
-    static size_t slabBytes(size_t blockBytes);
+    static size_t slabBytes(size_t blockBytes, size_t reserved);
     const Span* find(uintptr_t p) const;
     void addSpan(void* mem, size_t bytes, uint32_t sizeClass);
 

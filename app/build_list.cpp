@@ -2,6 +2,7 @@
 
 #include "app/main_menu.h"
 #include "app/start_scene.h"
+#include "bowling/bowling_scenes.h"
 #include "engine/render/demo_scene.h"
 #include "samples/showcase.h"
 #include "toys/pop/pop_scenes.h"
@@ -20,6 +21,11 @@ std::vector<SceneInfo> makeScenes() {
         // Reserved for scenes that toys load or test by index.
         {2, "Game", "", "", nullptr},
         {3, "GameOver", "", "", nullptr},
+        // Bowling: the menu, then its alleys (alley a sits at the menu's index + 1 + a).
+        {4, "Bowling", "Bowling", "bowling", BowlingKit::buildBowlingMenu},
+        {5, "BowlingMaple", "", "", BowlingKit::buildAlleyMaple},
+        {6, "BowlingNeon", "", "", BowlingKit::buildAlleyNeon},
+        {7, "BowlingPractice", "", "", BowlingKit::buildPracticeLane},
         {12, "MazeBoards", "", "", nullptr},
         {33, pop::kKidsPopItScene, "Kids Pop-It", "popit_animal", pop::buildKidsPopIt},
         {37, pop::kPopItPressedScene, "Pop-It Shapes", "popit_heart", pop::buildPopItPressed},

@@ -1,0 +1,202 @@
+#include "bowling/presentation.h"
+
+#include "bowling/event_hub.h"
+#include "bowling/scoreboard.h"
+#include "bowling/widgets.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/camera.h"
+#include "engine/core/engine.h"
+#include "engine/core/prefs.h"
+#include "engine/render/image_effect.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/world_text.h"
+
+namespace BowlingKit {
+
+using B = BaseGameManager;
+
+// ---------------------------------------------------------------- LabelView
+void LabelView::onLateFrame() {
+    auto* l = get<Label>();
+    auto* w = get<fb::ui::WorldText>();
+    if (!l || !w) return;
+    if (w->text != l->text) w->text = l->text;
+    w->color = l->color;
+}
+
+// ---------------------------------------------------------------- ScreenView
+void ScreenView::build() {
+    if (m_view) return;
+    auto* root = scene().find("BowlingCanvas");
+    if (!root) return;
+    auto& v = scene().createObject(object().name() + " view", root);
+    auto& rt = v.add<fb::ui::RectTransform>();
+    rt.sizeDelta = {0, 0};
+    if (showPicture && get<Picture>()) v.add<fb::ui::Image>().raycastTarget = false;
+    auto& t = scene().createObject(object().name() + " text", &v);
+    auto& trt = t.add<fb::ui::RectTransform>();
+    trt.anchorMin = {0, 0};
+    trt.anchorMax = {1, 1};
+    trt.sizeDelta = {-8, -4};
+    auto& text = t.add<fb::ui::Text>();
+    text.alignment = fb::ui::Alignment::MiddleCenter;
+    text.font = "DejaVuSans-Bold";
+    text.bestFit = true;
+    text.minSize = 10;
+    m_view = &v;
+    m_text = &t;
+}
+
+void ScreenView::onEnable() {
+    if (auto* v = m_view.get()) v->setActive(true);
+}
+
+void ScreenView::onDisable() {
+    if (auto* v = m_view.get()) v->setActive(false);
+}
+
+void ScreenView::onDestroy() {
+    if (auto* v = m_view.get()) scene().destroy(*v);
+}
+
+void ScreenView::onLateFrame() {
+    build();
+    auto* v = m_view.get();
+    if (!v) return;
+    const fb::Vec3 p = transform().position();
+    const fb::Vec3 s = transform().lossyScale();
+    auto* rt = v->get<fb::ui::RectTransform>();
+    rt->anchorMin = {p.x - s.x / 2, p.y - s.y / 2};
+    rt->anchorMax = {p.x + s.x / 2, p.y + s.y / 2};
+    auto* pic = get<Picture>();
+    if (auto* img = v->get<fb::ui::Image>(); img && pic) img->color = pic->color;
+    auto* label = get<Label>();
+    auto* t = m_text.get();
+    if (!t) return;
+    auto* text = t->get<fb::ui::Text>();
+    // The caption is rebuilt only when the label or the picture changed (no per-frame allocation).
+    const std::string& labelText = label ? label->text : m_shownLabel;
+    const std::string& picture = pic ? pic->picture : m_shownPicture;
+    if (labelText != m_shownLabel || picture != m_shownPicture || text->text.empty() != m_shownCaptionEmpty) {
+        m_shownLabel = labelText;
+        m_shownPicture = picture;
+        std::string caption = labelText;
+        if (!picture.empty()) caption += (caption.empty() ? "" : ": ") + picture;
+        text->text = std::move(caption);
+        m_shownCaptionEmpty = text->text.empty();
+    }
+    text->fontSize = fontSize;
+    text->color = label ? label->color * textColor : textColor;
+}
+
+// ---------------------------------------------------------------- BoardView
+void BoardView::onStart() {
+    auto* board = get<Scoreboard>();
+    if (!board) return;
+    const float cell = width / 10;
+    auto place = [&](const std::string& key, fb::Vec3 at, float size) {
+        auto* l = board->frameLabel(key);
+        if (!l) return;
+        auto& o = l->object();
+        o.transform().setLocalPosition(at);
+        auto& w = o.add<fb::ui::WorldText>();
+        w.font = l->font;
+        w.characterSize = size;
+        w.fontSize = 48;
+        w.anchor = fb::ui::Alignment::MiddleCenter;
+        o.add<LabelView>();
+    };
+    for (int f = 0; f < 10; ++f) {
+        const float x = -width / 2 + cell * (float(f) + 0.5f);
+        if (f < 9) {
+            place(Scoreboard::markKey(f, 1), {x - cell * 0.22f, 0.07f, -0.02f}, 0.085f);
+            place(Scoreboard::markKey(f, 2), {x + cell * 0.22f, 0.07f, -0.02f}, 0.085f);
+        } else {
+            place(Scoreboard::markKey(f, 1), {x - cell * 0.3f, 0.07f, -0.02f}, 0.075f);
+            place(Scoreboard::markKey(f, 2), {x, 0.07f, -0.02f}, 0.075f);
+            place("f9t3", {x + cell * 0.3f, 0.07f, -0.02f}, 0.075f);
+        }
+        place(Scoreboard::totalKey(f), {x, -0.09f, -0.02f}, 0.11f);
+    }
+}
+
+// ---------------------------------------------------------------- sounds
+void AudioHelper::onEnable() {
+    B::onPinKnockDown.subscribe(this, &AudioHelper::pinKnockDown);
+    B::onGutterUI.subscribe(this, &AudioHelper::gutterBallUI);
+    B::onStrike.subscribe(this, &AudioHelper::strikeUI);
+    B::onSpare.subscribe(this, &AudioHelper::spareUI);
+    B::onPinDown.subscribe(this, &AudioHelper::pinDown);
+    B::onFireBall.subscribe(this, &AudioHelper::fireBall);
+}
+
+void AudioHelper::onDisable() {
+    B::onPinKnockDown.unsubscribe(this, &AudioHelper::pinKnockDown);
+    B::onGutterUI.unsubscribe(this, &AudioHelper::gutterBallUI);
+    B::onStrike.unsubscribe(this, &AudioHelper::strikeUI);
+    B::onSpare.unsubscribe(this, &AudioHelper::spareUI);
+    B::onPinDown.unsubscribe(this, &AudioHelper::pinDown);
+    B::onFireBall.unsubscribe(this, &AudioHelper::fireBall);
+}
+
+void AudioHelper::shot(const fb::ClipPtr& clip) {
+    if (!clip) return;
+    if (auto* src = get<fb::AudioSource>()) src->playOneShot(clip);
+}
+
+void AudioHelper::pinKnockDown(int n) {
+    if (n >= 0 && n < int(onPinKnockDownAC.size())) shot(onPinKnockDownAC[size_t(n)]);
+}
+void AudioHelper::gutterBallUI() { shot(onGutterAC); }
+void AudioHelper::strikeUI() { shot(onStrikeAC); }
+void AudioHelper::spareUI() { shot(onSpareAC); }
+void AudioHelper::pinDown() { shot(onKnockDownAC); }
+void AudioHelper::fireBall() { shot(onFireBallAC); }
+
+void AudioVolume::onCreate() {
+    auto* src = get<fb::AudioSource>();
+    if (!src) {
+        log().error("AudioVolume on '", object().name(), "' needs an audio source");
+        return;
+    }
+    m_initalVol = src->volume;
+    apply();
+}
+
+void AudioVolume::onEnable() { B::onToggleAudio.subscribe(this, &AudioVolume::apply); }
+void AudioVolume::onDisable() { B::onToggleAudio.unsubscribe(this, &AudioVolume::apply); }
+
+void AudioVolume::apply() {
+    if (auto* src = get<fb::AudioSource>())
+        src->volume = engine().prefs().getFloat("AudioVolume", 1) * m_initalVol;
+}
+
+void PlayOnStart::onStart() {
+    if (auto* src = get<fb::AudioSource>()) src->play();
+}
+
+// ---------------------------------------------------------------- quality
+void MyQualitySettings::onStart() {
+    if (auto* cam = get<fb::Camera>())
+        for (auto& e : cam->effects)
+            if (e && e->name == "FastBloom") m_hasBloom = true;
+}
+
+void MyQualitySettings::onFrame() {
+    const int q = engine().screen().qualityLevel;
+    if (q == QUALITY_SETTINGS) return;
+    QUALITY_SETTINGS = q;
+    if (q < 0 || q > 2) return;
+    auto& settings = fb::Renderer::of(engine()).settings();
+    settings.fog = q >= 1;
+    if (!m_hasBloom) return;
+    if (auto* cam = get<fb::Camera>())
+        for (auto& e : cam->effects)
+            if (e && e->name == "FastBloom") e->enabled = q == 2 && highqualityFog;
+}
+
+} // namespace BowlingKit

@@ -1,0 +1,104 @@
+// What the bowling player sees and hears around the rules: the views that
+// draw the game's labels and pictures, the sounds, the volume switch and the
+// quality settings.
+//
+//  - LabelView copies a Label into the WorldText on its object (3D labels:
+//    the scoreboard, the title card).
+//  - ScreenView draws an object placed in screen fractions (position = centre,
+//    scale = size, as TouchButton2 reads them) on the bowling canvas: its
+//    Picture as a tinted panel, its Label (and the Picture's name, which is
+//    how option buttons show their option) as text.
+//  - BoardView lays the scoreboard's labels out in ten frame cells and gives
+//    them world text.
+//  - AudioHelper, AudioVolume and PlayOnStart are the game's sounds;
+//    MyQualitySettings switches fog and the "FastBloom" effect by quality.
+#pragma once
+
+#include "engine/audio/audio_clip.h"
+#include "engine/core/component.h"
+
+#include <string>
+#include <vector>
+
+namespace fb {
+class AudioSource;
+}
+
+namespace BowlingKit {
+
+class LabelView : public fb::Component {
+  public:
+    void onLateFrame() override;
+};
+
+class ScreenView : public fb::Component {
+  public:
+    float fontSize = 30;
+    fb::Color textColor = fb::Color::white();
+    bool showPicture = true;
+
+    void onEnable() override;
+    void onDisable() override;
+    void onLateFrame() override;
+    void onDestroy() override;
+
+  private:
+    void build();
+    fb::Ref<fb::SceneObject> m_view, m_text;
+    std::string m_shownLabel, m_shownPicture;
+    bool m_shownCaptionEmpty = true;
+};
+
+class BoardView : public fb::Component {
+  public:
+    float width = 3.6f;
+    void onStart() override;
+};
+
+class AudioHelper : public fb::Component {
+  public:
+    std::vector<fb::ClipPtr> onPinKnockDownAC;
+    fb::ClipPtr onGutterAC, onStrikeAC, onSpareAC, onFireBallAC, onKnockDownAC;
+
+    void onEnable() override;
+    void onDisable() override;
+    void pinKnockDown(int n);
+    void gutterBallUI();
+    void strikeUI();
+    void spareUI();
+    void pinDown();
+    void fireBall();
+
+  private:
+    void shot(const fb::ClipPtr& clip);
+};
+
+class AudioVolume : public fb::Component {
+  public:
+    void onCreate() override;
+    void onEnable() override;
+    void onDisable() override;
+    void apply();
+
+  private:
+    float m_initalVol = 1;
+};
+
+class PlayOnStart : public fb::Component {
+  public:
+    void onStart() override;
+};
+
+class MyQualitySettings : public fb::Component {
+  public:
+    int QUALITY_SETTINGS = -1;
+    bool highqualityFog = true;
+
+    void onStart() override;
+    void onFrame() override;
+
+  private:
+    bool m_hasBloom = false;
+};
+
+} // namespace BowlingKit

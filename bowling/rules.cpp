@@ -1,0 +1,102 @@
+#include "bowling/rules.h"
+
+#include <cmath>
+
+namespace BowlingKit::rules {
+
+using fb::Vec2;
+using fb::Vec3;
+
+bool isSwipe(Vec2 start, Vec2 end, float comfortZone) { return std::fabs(end.y - start.y) > comfortZone; }
+
+std::optional<Vec3> flickForce(Vec3 start, Vec3 end, float swipeTime, const FlickSettings& s) {
+    if (swipeTime >= s.maxSwipeTime || swipeTime <= 0) return std::nullopt;
+    const float dx = end.x - start.x, dy = end.y - start.y;
+    if (!(std::fabs(dy) > std::fabs(dx))) return std::nullopt;
+    const float a = dx * s.xScalar;
+    const float angle = std::atan2(dy, a) * 57.29578f;
+    if (!(s.minAngle < angle && angle < s.maxAngle)) return std::nullopt;
+    const Vec3 direction = Vec3{a, 0, dy}.normalized();
+    const float speed = (end - start).length() / swipeTime;
+    return direction * speed * s.power;
+}
+
+int closestPin(Vec3 from, std::span<const Vec3> pins) {
+    float best = 1000000.0f;
+    int index = -1;
+    for (size_t i = 0; i < pins.size(); ++i) {
+        const float d = Vec3::distance(from, pins[i]);
+        if (d < best) {
+            best = d;
+            index = int(i);
+        }
+    }
+    return index;
+}
+
+Vec3 capSpeed(Vec3 v, float maxSpeed) {
+    const float s = v.length();
+    return s > maxSpeed ? v * (maxSpeed / s) : v;
+}
+
+Vec3 raiseSpeed(Vec3 v, float minSpeed) {
+    const float s = v.length();
+    if (s <= 1e-5f) return {};
+    return s < minSpeed ? v * (minSpeed / s) : v;
+}
+
+float gutterSnapX(float x, Vec2 gutterPositions) {
+    if (x > 0) return gutterPositions.y;
+    if (x < 0) return gutterPositions.x;
+    return x;
+}
+
+int nextOption(int value, int count) { return value + 1 < count ? value + 1 : 0; }
+
+int nextQualityLevel(int q) {
+    switch (q) {
+    case 0:
+        return 1;
+    case 1:
+        return 2;
+    case 2:
+        return 0;
+    default:
+        return q;
+    }
+}
+
+bool validOption(int value, int count) { return value >= 0 && value < count; }
+
+ConnectArgs startArgs(int enemy, int alley, int firstAlleyIndex) {
+    ConnectArgs a;
+    a.offlineMode = true;
+    a.level = firstAlleyIndex + alley;
+    a.humans = enemy == 2 ? 2 : 1;
+    a.computers = enemy == 1 ? 1 : 0;
+    return a;
+}
+
+ResultsTexts resultsTexts(int players, int p1, int p2) {
+    ResultsTexts r;
+    r.player1 = "Player 1 :  " + std::to_string(p1);
+    if (players == 1) {
+        r.winner = "GAMEOVER";
+        return r;
+    }
+    r.showPlayer2 = true;
+    r.player2 = "Player 2 :  " + std::to_string(p2);
+    r.winner = p1 > p2 ? "Player 1 Wins!" : (p2 > p1 ? "Player 2 Wins!" : "No one wins!");
+    return r;
+}
+
+bool isAlmostCorrect(float a, float b) { return a >= b - 0.01f && a <= b + 0.01f; }
+
+std::optional<float> fieldOfViewFor(float r, const FovSettings& s) {
+    if (r >= 1.49f && r <= 1.51f) return s.fov3by2;
+    if (r >= 1.7677778f && r <= 1.7877778f) return s.fov16by9;
+    if (r >= 1.3233334f && r <= 1.3433334f) return s.fov4by3;
+    return std::nullopt;
+}
+
+} // namespace BowlingKit::rules

@@ -1,0 +1,234 @@
+#include "bowling/scoreboard.h"
+
+#include <cstdio>
+
+#include "bowling/event_hub.h"
+#include "bowling/game_script.h"
+#include "engine/core/engine.h"
+
+namespace BowlingKit {
+
+// ---------------------------------------------------------------- PlayerScore
+void PlayerScore::addScore(int s, int frameIndex) {
+    m_rolls.push_back(s);
+    m_rollFrameCount[frameIndex] = int(m_rolls.size());
+}
+
+int PlayerScore::getScoreForFrame(int index) {
+    auto it = m_rollFrameCount.find(index);
+    const int limit = it == m_rollFrameCount.end() ? 0 : it->second;
+    currentRoll = 0;
+    score = 0;
+    const int result = scoreAllRolls(limit);
+    if (result > m_score) m_score = result;
+    if (result >= 300) m_perfectGame = true;
+    return result;
+}
+
+int PlayerScore::calculateScore(int frameIndex) {
+    currentRoll = 0;
+    score = 0;
+    return scoreAllRolls(frameIndex);
+}
+
+int PlayerScore::scoreAllRolls(int frameIndex) {
+    const int rolls = int(m_rolls.size());
+    for (int frame = 0; frame < GameScript::MAX_NOM_FRAMES + 1; ++frame) {
+        if (currentRoll >= frameIndex || currentRoll >= rolls) break;
+        if (m_rolls[size_t(currentRoll)] == 10)
+            score += scoreStrike(frameIndex);
+        else if (sumUpRollsFromCurrent(2, frameIndex) == 10)
+            score += scoreSpare(frameIndex);
+        else
+            score += scoreNormal(frameIndex);
+    }
+    return score;
+}
+
+int PlayerScore::scoreStrike(int frameIndex) {
+    int s = sumUpRollsFromCurrent(3, frameIndex);
+    currentRoll += 1;
+    return s;
+}
+
+int PlayerScore::scoreSpare(int frameIndex) {
+    int s = sumUpRollsFromCurrent(3, frameIndex);
+    currentRoll += 2;
+    return s;
+}
+
+int PlayerScore::scoreNormal(int frameIndex) {
+    int s = sumUpRollsFromCurrent(2, frameIndex);
+    currentRoll += 2;
+    return s;
+}
+
+int PlayerScore::sumUpRollsFromCurrent(int numberOfRolls, int /*frameIndex*/) const {
+    int sum = 0;
+    for (int i = currentRoll; i < currentRoll + numberOfRolls && i < int(m_rolls.size()); ++i)
+        sum += m_rolls[size_t(i)];
+    return sum;
+}
+
+// ---------------------------------------------------------------- Scoreboard
+int Scoreboard::MAX_PLAYERS = 2;
+
+namespace {
+fb::StaticReset s_reset([] { Scoreboard::MAX_PLAYERS = 2; });
+} // namespace
+
+std::string Scoreboard::markKey(int frameIndex, int throwIndex) {
+    char key[32];
+    std::snprintf(key, sizeof key, "f%dt%d", frameIndex, throwIndex);
+    return key;
+}
+
+std::string Scoreboard::totalKey(int frameIndex) {
+    char key[32];
+    std::snprintf(key, sizeof key, "f%ds", frameIndex);
+    return key;
+}
+
+void Scoreboard::makeLabel(const std::string& name, const std::string& font, const std::string& initial) {
+    auto& o = scene().createObject(name, &object());
+    o.transform().setLocalPosition({0.5f, 0.5f, 1});
+    auto& l = o.add<Label>();
+    l.upperCenter = true;
+    l.font = font;
+    l.text = initial;
+}
+
+void Scoreboard::onCreate() {
+    for (int f = 1; f <= 10; ++f)
+        makeLabel("f" + std::to_string(f) + "s", "HFF Light Petals 32", "8");
+    for (int f = 1; f <= 10; ++f)
+        for (int t = 1; t <= 2; ++t)
+            makeLabel("f" + std::to_string(f) + "t" + std::to_string(t), "HFF Light Petals 20", "X");
+    makeLabel("f10t3", "HFF Light Petals 20", "X");
+
+    auto lookUp = [this](const std::string& key, const std::string& name) {
+        Label* l = nullptr;
+        if (auto* o = scene().find(name)) l = o->get<Label>();
+        if (l) l->setText("");
+        m_frameLabels[key] = l;
+    };
+    for (int i = 0; i < 10; ++i) {
+        const std::string n = std::to_string(i + 1);
+        lookUp(markKey(i, 1), "f" + n + "t1");
+        lookUp(markKey(i, 2), "f" + n + "t2");
+        lookUp(totalKey(i), "f" + n + "s");
+    }
+    lookUp("f9t3", "f10t3");
+
+    if (auto* p = scene().find("PLAYER"))
+        if (auto* l = p->get<Label>()) playerLabel = l;
+
+    transform().setLocalPosition({0, 2, 0});
+    moveUp();
+
+    for (int i = 0; i < MAX_PLAYERS; ++i)
+        if (!m_playerScore.count(i)) m_playerScore[i] = &object().add<PlayerScore>();
+}
+
+void Scoreboard::onEnable() {
+    BaseGameManager::onSetScore.subscribe(this, &Scoreboard::onSetScore);
+    BaseGameManager::onGameOver.subscribe(this, &Scoreboard::onGameOver);
+}
+
+void Scoreboard::onDisable() {
+    BaseGameManager::onSetScore.unsubscribe(this, &Scoreboard::onSetScore);
+    BaseGameManager::onGameOver.unsubscribe(this, &Scoreboard::onGameOver);
+}
+
+Label* Scoreboard::frameLabel(const std::string& key) const {
+    auto it = m_frameLabels.find(key);
+    return it == m_frameLabels.end() ? nullptr : it->second.get();
+}
+
+PlayerScore* Scoreboard::getPlayerScore(int index) const {
+    auto it = m_playerScore.find(index);
+    return it == m_playerScore.end() ? nullptr : it->second.get();
+}
+
+int Scoreboard::getWinner() const {
+    int best = 0, bestScore = -1;
+    for (const auto& [index, ps] : m_playerScore) {
+        const int s = ps ? ps->getScore() : 0;
+        if (s > bestScore) {
+            bestScore = s;
+            best = index;
+        }
+    }
+    return best + 1;
+}
+
+void Scoreboard::onGameOver(bool) { m_gameOver = true; }
+
+void Scoreboard::onSetScore(int frameIndex, int throwIndex, int s, bool gutter, int playerIndex) {
+    m_playerIndex = playerIndex;
+    const std::string key = markKey(frameIndex, throwIndex);
+    std::string mark = std::to_string(s);
+
+    for (auto& [k, l] : m_frameLabels)
+        if (auto* label = l.get()) label->setText("");
+    if (auto* l = playerLabel.get()) l->setText("Player " + std::to_string(playerIndex + 1));
+    if (throwIndex == 1) m_prevScore = s;
+    moveDown();
+
+    PlayerScore* ps = getPlayerScore(playerIndex);
+    if (!ps) {
+        log().error("Scoreboard: no score for player ", playerIndex, "; throw ignored");
+        return;
+    }
+    ps->addScore(s, frameIndex);
+
+    const int last = GameScript::MAX_NOM_FRAMES;
+    if (s == 0 && gutter) {
+        BaseGameManager::showTitleCard("Gutter Ball!");
+        BaseGameManager::gutterBallUI();
+    } else if (s == 10 && (throwIndex == 1 || (frameIndex == last && (throwIndex == 2 || throwIndex == 3)))) {
+        BaseGameManager::showTitleCard("Strike!");
+        BaseGameManager::strikeUI();
+        mark = "X";
+    } else if (s + m_prevScore == 10 && throwIndex >= 2) {
+        BaseGameManager::showTitleCard("Spare!");
+        BaseGameManager::spareUI();
+        mark = "/";
+    } else {
+        BaseGameManager::showTitleCard(std::to_string(s) + " Pins!");
+        BaseGameManager::pinKnockDown(s);
+    }
+
+    if (PlayerScore* shown = getPlayerScore(m_playerIndex))
+        for (int p = 0; p <= frameIndex; ++p)
+            if (auto* l = frameLabel(totalKey(p))) l->setText(std::to_string(shown->getScoreForFrame(p)));
+
+    const std::string suffix = "player" + std::to_string(playerIndex);
+    m_dictionary[key + suffix] = mark;
+
+    for (int i = 0; i <= frameIndex; ++i)
+        for (int j = 1; j <= 3; ++j) {
+            const std::string k = markKey(i, j);
+            auto label = m_frameLabels.find(k);
+            if (label == m_frameLabels.end()) continue;
+            auto stored = m_dictionary.find(k + suffix);
+            if (stored == m_dictionary.end()) continue;
+            if (auto* l = label->second.get()) l->setText(stored->second);
+        }
+}
+
+void Scoreboard::moveDown() {
+    m_tween.kill();
+    m_tween = fb::tween::moveLocalY(transform(), yHeight, 1).onComplete([this] {
+        m_tween = {};
+        moveUp();
+    });
+}
+
+void Scoreboard::moveUp() {
+    if (m_gameOver) return;
+    m_tween.kill();
+    m_tween = fb::tween::moveLocalY(transform(), 2, 1).setDelay(1);
+}
+
+} // namespace BowlingKit

@@ -1,0 +1,178 @@
+// The bowling scenes as a player meets them: a whole game between two
+// computer players on the real alley, the menu starting a match, and a human
+// flick on the lane.
+#include "bowling/bowling_scenes.h"
+#include "bowling/event_hub.h"
+#include "bowling/game_script.h"
+#include "bowling/players.h"
+#include "bowling/presentation.h"
+#include "bowling/scoreboard.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/prefs.h"
+#include "tests/support/engine_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace BowlingKit;
+
+namespace {
+
+constexpr int kMenu = 2;
+
+fb::BuildList bowlingBuild() {
+    fb::BuildList b;
+    b.set(0, "Start", [](fb::Scene& s) { s.createObject("Start"); });
+    b.set(1, "MainMenu", [](fb::Scene& s) { s.createObject("Menu"); });
+    b.set(kMenu, "Bowling", buildBowlingMenu);
+    b.set(kMenu + 1, "BowlingMaple", buildAlleyMaple);
+    b.set(kMenu + 2, "BowlingNeon", buildAlleyNeon);
+    b.set(kMenu + 3, "BowlingPractice", buildPracticeLane);
+    return b;
+}
+
+/// Ten-pin total of one player's rolls, computed here independently.
+int tenPinTotal(const std::vector<int>& r) {
+    auto at = [&](size_t i) { return i < r.size() ? r[i] : 0; };
+    int total = 0;
+    size_t i = 0;
+    for (int f = 0; f < 10 && i < r.size(); ++f) {
+        if (at(i) == 10) {
+            total += 10 + at(i + 1) + at(i + 2);
+            i += 1;
+        } else if (at(i) + at(i + 1) == 10) {
+            total += 10 + at(i + 2);
+            i += 2;
+        } else {
+            total += at(i) + at(i + 1);
+            i += 2;
+        }
+    }
+    return total;
+}
+
+struct Roll {
+    int frame, throwIndex, pins, player;
+};
+
+/// Plays a whole game headless; returns the rolls reported to the scoreboard.
+std::vector<Roll> playComputerGame(fb::test::TestEngine& t, int alley, float maxSeconds) {
+    // Player 1 is a computer too: the template the spawner asks for first.
+    t.engine().resources().addTemplate(computerPlayerTemplate("HumanPlayer1", 2, 0));
+    auto& prefs = t.engine().prefs();
+    prefs.setInt("HumansToSpawn", 1);
+    prefs.setInt("AisToSpawn", 1);
+    prefs.setInt("AIDifficultyX", 1);
+    std::vector<Roll> rolls;
+    static int key;
+    BaseGameManager::onSetScore.subscribe(&key, [&rolls](int f, int th, int pins, bool, int p) {
+        rolls.push_back({f, th, pins, p});
+    });
+    t.engine().scenes().load(kMenu + 1 + alley);
+    t.setFrameTime(1.0f / 30);
+    for (float s = 0; s < maxSeconds; s += t.frameTime()) {
+        t.step();
+        auto* game = t.engine().scenes().findComponent<GameScript>();
+        if (game && game->isGameOver() && t.find("GameOverPanel")) break;
+    }
+    BaseGameManager::onSetScore.unsubscribe(&key);
+    return rolls;
+}
+
+TEST(BowlingScene, ComputerAgainstComputerPlaysToTheResults) {
+    for (int alley : {0, 1}) {
+        fb::test::TestEngine t(bowlingBuild(), 0);
+        const auto rolls = playComputerGame(t, alley, 900);
+        ASSERT_TRUE(t.find("GameOverPanel"))
+            << "alley " << alley << ": no results after " << rolls.size() << " throws";
+        EXPECT_EQ(t.errors(), 0) << "alley " << alley;
+
+        ASSERT_FALSE(rolls.empty());
+        std::vector<int> byPlayer[2];
+        for (const auto& r : rolls) {
+            ASSERT_GE(r.player, 0);
+            ASSERT_LT(r.player, 2);
+            ASSERT_GE(r.pins, 0);
+            ASSERT_LE(r.pins, 10);
+            byPlayer[r.player].push_back(r.pins);
+        }
+        // Every frame of both players was played: ten frames each, in turn.
+        for (int p = 0; p < 2; ++p) {
+            EXPECT_EQ(rolls.back().frame, 9);
+            int lastFrame = -1;
+            for (const auto& r : rolls)
+                if (r.player == p) {
+                    EXPECT_GE(r.frame, lastFrame);
+                    lastFrame = r.frame;
+                }
+            EXPECT_EQ(lastFrame, 9) << "player " << p;
+        }
+        auto* board = t.engine().scenes().findComponent<Scoreboard>();
+        ASSERT_TRUE(board);
+        const int p1 = tenPinTotal(byPlayer[0]), p2 = tenPinTotal(byPlayer[1]);
+        EXPECT_EQ(board->getPlayerScore(0)->getScore(), p1) << "alley " << alley;
+        EXPECT_EQ(board->getPlayerScore(1)->getScore(), p2) << "alley " << alley;
+        EXPECT_EQ(board->frameLabel("f9s")->text, std::to_string(p2)); // the last player's board
+        EXPECT_EQ(t.find("Player1Total")->get<Label>()->text, "Player 1 :  " + std::to_string(p1));
+        EXPECT_EQ(t.find("Player2Total")->get<Label>()->text, "Player 2 :  " + std::to_string(p2));
+        const char* winner = p1 > p2 ? "Player 1 Wins!" : (p2 > p1 ? "Player 2 Wins!" : "No one wins!");
+        EXPECT_EQ(t.find("Winner")->get<Label>()->text, winner);
+        EXPECT_FALSE(t.find("Pause")); // hidden with the results
+    }
+}
+
+TEST(BowlingScene, MenuStartsTheSelectedAlleyWithTheChosenOpponent) {
+    fb::test::TestEngine t(bowlingBuild(), kMenu);
+    t.muteLog();
+    t.step();
+    BaseGameManager::buttonPress("SinglePlayer");
+    BaseGameManager::buttonPress("Player2Toggle"); // none -> computer
+    BaseGameManager::buttonPress("AlleyToggle");   // maple -> neon
+    BaseGameManager::buttonPress("StartGame");
+    t.advance(0.2f);
+    EXPECT_EQ(t.engine().scenes().activeIndex(), kMenu + 2);
+    std::vector<BasePlayer*> players;
+    t.engine().scenes().findComponents(players, true);
+    EXPECT_EQ(players.size(), 2u);
+    EXPECT_EQ(t.engine().scenes().findComponent<GameScript>()->nomPlayers, 2);
+    EXPECT_EQ(t.errors(), 0);
+}
+
+TEST(BowlingScene, AHumanFlickKnocksPinsAndIsScored) {
+    fb::test::TestEngine t(bowlingBuild(), kMenu + 1);
+    std::vector<int> reports;
+    int key = 0;
+    BaseGameManager::onSetScore.subscribe(&key,
+                                          [&](int, int, int pins, bool, int) { reports.push_back(pins); });
+    t.advance(0.5f);
+    auto* human = t.engine().scenes().findComponent<HumanPlayer>();
+    ASSERT_TRUE(human);
+    ASSERT_TRUE(human->ball());
+    const auto start = human->ball()->transform().position();
+    EXPECT_NEAR(start.z, 0, 0.01f);
+    t.drag({640, 120}, {640, 560}, 0.15f);
+    EXPECT_TRUE(human->ball()->fired());
+    t.advance(8);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_GT(reports[0], 0);             // straight down the middle
+    EXPECT_FALSE(human->ball()->fired()); // back at the start for the next ball
+    EXPECT_EQ(t.errors(), 0);
+}
+
+TEST(AudioVolume, FollowsTheSoundSwitch) {
+    fb::test::TestEngine t([](fb::Scene& s) {
+        auto& o = s.createObject("Speaker");
+        o.add<fb::AudioSource>().volume = 0.6f;
+        o.add<AudioVolume>();
+    });
+    t.muteLog();
+    auto* src = t.find("Speaker")->get<fb::AudioSource>();
+    EXPECT_FLOAT_EQ(src->volume, 0.6f); // fresh install: on
+    t.engine().prefs().setFloat("AudioVolume", 0);
+    BaseGameManager::toggleAudio();
+    EXPECT_FLOAT_EQ(src->volume, 0);
+    t.engine().prefs().setFloat("AudioVolume", 1);
+    BaseGameManager::toggleAudio();
+    EXPECT_FLOAT_EQ(src->volume, 0.6f);
+}
+
+} // namespace

@@ -563,7 +563,6 @@ void buildAlley(fb::Scene& s, const AlleyLook& look, bool practice) {
         if (auto* l = s.find("RemainingThrow")) l->setActive(false);
         if (auto* l = s.find("BallsLeftCaption")) l->setActive(false);
     }
-    fb::app::addSettingsBar(s);
 }
 
 } // namespace

@@ -279,13 +279,7 @@ void Animator::onDisable() {
 }
 
 // ---------------------------------------------------------------- system
-AnimatorSystem& AnimatorSystem::of(Engine& engine) {
-    if (auto* s = engine.system<AnimatorSystem>()) return *s;
-    auto sys = std::make_unique<AnimatorSystem>(engine);
-    AnimatorSystem& ref = *sys;
-    engine.addSystem(std::move(sys));
-    return ref;
-}
+AnimatorSystem& AnimatorSystem::of(Engine& engine) { return engine.systemOrAdd<AnimatorSystem>(); }
 
 void AnimatorSystem::add(Animator* a) {
     if (a->m_systemSlot >= 0) return;

@@ -158,13 +158,7 @@ void Tween::restart() const {
 TweenSystem::TweenSystem(Engine& engine) : m_engine(engine) { grow(); }
 TweenSystem::~TweenSystem() = default;
 
-TweenSystem& TweenSystem::of(Engine& engine) {
-    if (auto* s = engine.system<TweenSystem>()) return *s;
-    auto sys = std::make_unique<TweenSystem>(engine);
-    TweenSystem& ref = *sys;
-    engine.addSystem(std::move(sys));
-    return ref;
-}
+TweenSystem& TweenSystem::of(Engine& engine) { return engine.systemOrAdd<TweenSystem>(); }
 
 void TweenSystem::grow() {
     const uint32_t base = uint32_t(m_chunks.size() * kChunk);

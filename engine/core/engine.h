@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace fb {
@@ -93,6 +94,19 @@ class Engine {
     const EngineConfig& config() const { return m_config; }
 
     void addSystem(std::unique_ptr<System> system);
+    /// The installed system of type S, or a new one (made from this engine when
+    /// S takes it, else default-made) added now. Subsystems' `of()` use it.
+    template <class S> S& systemOrAdd() {
+        if (auto* s = system<S>()) return *s;
+        std::unique_ptr<S> made;
+        if constexpr (std::is_constructible_v<S, Engine&>)
+            made = std::make_unique<S>(*this);
+        else
+            made = std::make_unique<S>();
+        S& ref = *made;
+        addSystem(std::move(made));
+        return ref;
+    }
     template <class S> S* system() const {
         for (auto& s : m_systems)
             if (auto p = dynamic_cast<S*>(s.get())) return p;

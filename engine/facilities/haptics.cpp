@@ -11,13 +11,7 @@ Haptics::~Haptics() {
     if (m_sdlStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
-Haptics& Haptics::of(Engine& engine) {
-    if (auto* h = engine.system<Haptics>()) return *h;
-    auto h = std::make_unique<Haptics>(engine);
-    Haptics& ref = *h;
-    engine.addSystem(std::move(h));
-    return ref;
-}
+Haptics& Haptics::of(Engine& engine) { return engine.systemOrAdd<Haptics>(); }
 
 void Haptics::initialise() {
     if (m_initialised) return;

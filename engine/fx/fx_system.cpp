@@ -17,13 +17,7 @@ struct FxSystem::RenderState {
 FxSystem::FxSystem(Engine& engine) : m_engine(engine) { m_systems.reserve(64); }
 FxSystem::~FxSystem() = default;
 
-FxSystem& FxSystem::of(Engine& engine) {
-    if (auto* s = engine.system<FxSystem>()) return *s;
-    auto sys = std::make_unique<FxSystem>(engine);
-    FxSystem& ref = *sys;
-    engine.addSystem(std::move(sys));
-    return ref;
-}
+FxSystem& FxSystem::of(Engine& engine) { return engine.systemOrAdd<FxSystem>(); }
 
 void FxSystem::add(ParticleSystem* ps) {
     if (ps->m_systemSlot >= 0) return;

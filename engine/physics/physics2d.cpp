@@ -609,13 +609,7 @@ struct Physics2D::World : b2ContactListener, b2ContactFilter {
 Physics2D::Physics2D(Engine& engine) : m_engine(&engine), m_world(std::make_unique<World>(*this)) {}
 Physics2D::~Physics2D() = default;
 
-Physics2D& Physics2D::of(Engine& engine) {
-    if (auto* p = engine.system<Physics2D>()) return *p;
-    auto s = std::make_unique<Physics2D>(engine);
-    Physics2D& ref = *s;
-    engine.addSystem(std::move(s));
-    return ref;
-}
+Physics2D& Physics2D::of(Engine& engine) { return engine.systemOrAdd<Physics2D>(); }
 
 void Physics2D::setGravity(Vec2 g) {
     m_gravity = g;

@@ -16,13 +16,7 @@ bool layerIn(uint32_t mask, const Collider* c) { return (mask >> c->object().lay
 Physics3D::Physics3D(Engine& engine) : m_engine(&engine) { m_world = std::make_unique<World>(*this); }
 Physics3D::~Physics3D() = default;
 
-Physics3D& Physics3D::of(Engine& engine) {
-    if (auto* p = engine.system<Physics3D>()) return *p;
-    auto s = std::make_unique<Physics3D>(engine);
-    Physics3D& ref = *s;
-    engine.addSystem(std::move(s));
-    return ref;
-}
+Physics3D& Physics3D::of(Engine& engine) { return engine.systemOrAdd<Physics3D>(); }
 
 void Physics3D::setGravity(Vec3 g) {
     m_gravity = g;

@@ -17,10 +17,7 @@ Renderer::~Renderer() = default;
 Renderer& Renderer::of(Engine& engine) {
     if (auto* g = engine.system<GlRenderer>()) return *g;
     if (auto* r = engine.system<Renderer>()) return *r;
-    auto r = std::make_unique<NullRenderer>(engine);
-    Renderer& ref = *r;
-    engine.addSystem(std::move(r));
-    return ref;
+    return engine.systemOrAdd<NullRenderer>();
 }
 
 void Renderer::beginFrame() {

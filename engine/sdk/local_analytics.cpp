@@ -68,11 +68,7 @@ void LocalAnalyticsLog::waitForChecks() {
 }
 
 LocalAnalyticsLog& LocalAnalyticsLog::install(Engine& engine) {
-    if (auto* a = engine.system<LocalAnalyticsLog>()) return *a;
-    auto a = std::make_unique<LocalAnalyticsLog>(engine);
-    LocalAnalyticsLog& ref = *a;
-    engine.addSystem(std::move(a));
-    return ref;
+    return engine.systemOrAdd<LocalAnalyticsLog>();
 }
 
 void LocalAnalyticsLog::checkDependencies(std::function<void(DependencyStatus)> done) {

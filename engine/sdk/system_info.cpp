@@ -6,13 +6,7 @@
 
 namespace fb::sdk {
 
-SystemInfo& SystemInfo::of(Engine& engine) {
-    if (auto* s = engine.system<SystemInfo>()) return *s;
-    auto s = std::make_unique<SystemInfo>();
-    SystemInfo& ref = *s;
-    engine.addSystem(std::move(s));
-    return ref;
-}
+SystemInfo& SystemInfo::of(Engine& engine) { return engine.systemOrAdd<SystemInfo>(); }
 
 int SystemInfo::memoryMb() const { return settings.memoryMb ? *settings.memoryMb : SDL_GetSystemRAM(); }
 

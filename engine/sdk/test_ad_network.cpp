@@ -158,13 +158,7 @@ TestAdNetwork::~TestAdNetwork() {
         i->orphan();
 }
 
-TestAdNetwork& TestAdNetwork::install(Engine& engine) {
-    if (auto* n = engine.system<TestAdNetwork>()) return *n;
-    auto n = std::make_unique<TestAdNetwork>(engine);
-    TestAdNetwork& ref = *n;
-    engine.addSystem(std::move(n));
-    return ref;
-}
+TestAdNetwork& TestAdNetwork::install(Engine& engine) { return engine.systemOrAdd<TestAdNetwork>(); }
 
 const TestUnits& TestAdNetwork::testUnits() const {
     static const TestUnits units{

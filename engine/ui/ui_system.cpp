@@ -91,13 +91,7 @@ UiSystem::UiSystem(Engine& engine) : m_engine(engine) {
     m_chain.reserve(32);
 }
 
-UiSystem& UiSystem::of(Engine& engine) {
-    if (auto* s = engine.system<UiSystem>()) return *s;
-    auto s = std::make_unique<UiSystem>(engine);
-    UiSystem& ref = *s;
-    engine.addSystem(std::move(s));
-    return ref;
-}
+UiSystem& UiSystem::of(Engine& engine) { return engine.systemOrAdd<UiSystem>(); }
 
 void UiSystem::sceneUnloading(Scene&) {
     m_press.reset();

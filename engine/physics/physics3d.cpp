@@ -100,48 +100,53 @@ int childOf(const btCollisionWorld::LocalShapeInfo* info) {
     return info && info->m_shapePart == -1 ? info->m_triangleIndex : -1;
 }
 
-struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
-    ClosestRay(const Physics3D::World& w, btVector3 a, btVector3 b, uint32_t mask, QueryTriggers t)
-        : ClosestRayResultCallback(a, b), world(w), mask(mask), triggers(t) {}
+/// What every query keeps: objects on the mask's layers, triggers when asked.
+struct QueryFilter {
     const Physics3D::World& world;
     uint32_t mask;
     QueryTriggers triggers;
-    Collider* hit = nullptr;
-    bool needsCollision(btBroadphaseProxy* p) const override {
+    bool broadphase(btBroadphaseProxy* p) const {
         return world.accepts(static_cast<btCollisionObject*>(p->m_clientObject), mask, triggers);
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-        Collider* c = colliderOfObject(r.m_collisionObject, childOf(r.m_localShapeInfo));
+    /// The collider behind a hit, or null when the query does not take it.
+    Collider* accept(const btCollisionObject* o, int child) const {
+        Collider* c = colliderOfObject(o, child);
         if (!c || !layerIn(mask, c) || (c->impl().builtTrigger && triggers == QueryTriggers::Ignore))
-            return m_closestHitFraction;
+            return nullptr;
+        return c;
+    }
+};
+
+struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
+    ClosestRay(QueryFilter f, btVector3 a, btVector3 b) : ClosestRayResultCallback(a, b), filter(f) {}
+    QueryFilter filter;
+    Collider* hit = nullptr;
+    bool needsCollision(btBroadphaseProxy* p) const override { return filter.broadphase(p); }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        Collider* c = filter.accept(r.m_collisionObject, childOf(r.m_localShapeInfo));
+        if (!c) return m_closestHitFraction;
         hit = c;
         return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
     }
 };
 
 struct AllRays : btCollisionWorld::RayResultCallback {
-    AllRays(const Physics3D::World& w, btVector3 a, btVector3 b, uint32_t mask, QueryTriggers t,
-            std::vector<RaycastHit>& out)
-        : world(w), from(a), to(b), mask(mask), triggers(t), out(out) {}
-    const Physics3D::World& world;
+    AllRays(QueryFilter f, btVector3 a, btVector3 b, std::vector<RaycastHit>& out)
+        : filter(f), from(a), to(b), out(out) {}
+    QueryFilter filter;
     btVector3 from, to;
-    uint32_t mask;
-    QueryTriggers triggers;
     std::vector<RaycastHit>& out;
-    bool needsCollision(btBroadphaseProxy* p) const override {
-        return world.accepts(static_cast<btCollisionObject*>(p->m_clientObject), mask, triggers);
-    }
+    bool needsCollision(btBroadphaseProxy* p) const override { return filter.broadphase(p); }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-        Collider* c = colliderOfObject(r.m_collisionObject, childOf(r.m_localShapeInfo));
-        if (!c || !layerIn(mask, c) || (c->impl().builtTrigger && triggers == QueryTriggers::Ignore))
-            return m_closestHitFraction;
+        Collider* c = filter.accept(r.m_collisionObject, childOf(r.m_localShapeInfo));
+        if (!c) return m_closestHitFraction;
         m_collisionObject = r.m_collisionObject;
         const btVector3 n = normalInWorld
                                 ? r.m_hitNormalLocal
                                 : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         const float len = (to - from).length();
         RaycastHit h;
-        world.fillHit(h, c, fromBt(from.lerp(to, r.m_hitFraction)), fromBt(n), r.m_hitFraction * len);
+        filter.world.fillHit(h, c, fromBt(from.lerp(to, r.m_hitFraction)), fromBt(n), r.m_hitFraction * len);
         auto it = std::find_if(out.begin(), out.end(), [c](const RaycastHit& x) { return x.collider == c; });
         if (it == out.end())
             out.push_back(h);
@@ -152,44 +157,31 @@ struct AllRays : btCollisionWorld::RayResultCallback {
 };
 
 struct ClosestSweep : btCollisionWorld::ClosestConvexResultCallback {
-    ClosestSweep(const Physics3D::World& w, btVector3 a, btVector3 b, uint32_t mask, QueryTriggers t)
-        : ClosestConvexResultCallback(a, b), world(w), mask(mask), triggers(t) {}
-    const Physics3D::World& world;
-    uint32_t mask;
-    QueryTriggers triggers;
+    ClosestSweep(QueryFilter f, btVector3 a, btVector3 b) : ClosestConvexResultCallback(a, b), filter(f) {}
+    QueryFilter filter;
     Collider* hit = nullptr;
-    bool needsCollision(btBroadphaseProxy* p) const override {
-        return world.accepts(static_cast<btCollisionObject*>(p->m_clientObject), mask, triggers);
-    }
+    bool needsCollision(btBroadphaseProxy* p) const override { return filter.broadphase(p); }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
-        Collider* c = colliderOfObject(r.m_hitCollisionObject, childOf(r.m_localShapeInfo));
-        if (!c || !layerIn(mask, c) || (c->impl().builtTrigger && triggers == QueryTriggers::Ignore))
-            return m_closestHitFraction;
+        Collider* c = filter.accept(r.m_hitCollisionObject, childOf(r.m_localShapeInfo));
+        if (!c) return m_closestHitFraction;
         hit = c;
         return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
     }
 };
 
 struct Overlap : btCollisionWorld::ContactResultCallback {
-    Overlap(const Physics3D::World& w, uint32_t mask, QueryTriggers t, std::vector<Collider*>& out)
-        : world(w), mask(mask), triggers(t), out(out) {}
-    const Physics3D::World& world;
-    uint32_t mask;
-    QueryTriggers triggers;
+    Overlap(QueryFilter f, std::vector<Collider*>& out) : filter(f), out(out) {}
+    QueryFilter filter;
     std::vector<Collider*>& out;
-    bool needsCollision(btBroadphaseProxy* p) const override {
-        return world.accepts(static_cast<btCollisionObject*>(p->m_clientObject), mask, triggers);
-    }
+    bool needsCollision(btBroadphaseProxy* p) const override { return filter.broadphase(p); }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                              const btCollisionObjectWrapper* w1, int, int i1) override {
         if (cp.getDistance() > 0) return 0;
         // The query object has no tag; the other side is the world's.
         const bool firstIsQuery = w0->getCollisionObject()->getUserPointer() == nullptr;
-        Collider* c = firstIsQuery ? colliderOfObject(w1->getCollisionObject(), i1)
-                                   : colliderOfObject(w0->getCollisionObject(), i0);
-        if (!c || !layerIn(mask, c) || (c->impl().builtTrigger && triggers == QueryTriggers::Ignore))
-            return 0;
-        if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+        Collider* c = firstIsQuery ? filter.accept(w1->getCollisionObject(), i1)
+                                   : filter.accept(w0->getCollisionObject(), i0);
+        if (c && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
         return 0;
     }
 };
@@ -201,7 +193,7 @@ bool Physics3D::raycast(const Ray& ray, RaycastHit& hit, float maxDistance, uint
     const Vec3 dir = ray.direction.normalized();
     const float len = rayLength(maxDistance);
     const btVector3 from = bt(ray.origin), to = bt(ray.origin + dir * len);
-    ClosestRay cb(*m_world, from, to, layerMask, triggers);
+    ClosestRay cb({*m_world, layerMask, triggers}, from, to);
     m_world->world.rayTest(from, to, cb);
     if (!cb.hasHit() || !cb.hit) return false;
     m_world->fillHit(hit, cb.hit, fromBt(cb.m_hitPointWorld), fromBt(cb.m_hitNormalWorld),
@@ -216,7 +208,7 @@ int Physics3D::raycastAll(const Ray& ray, std::vector<RaycastHit>& out, float ma
     const Vec3 dir = ray.direction.normalized();
     const float len = rayLength(maxDistance);
     const btVector3 from = bt(ray.origin), to = bt(ray.origin + dir * len);
-    AllRays cb(*m_world, from, to, layerMask, triggers, out);
+    AllRays cb({*m_world, layerMask, triggers}, from, to, out);
     m_world->world.rayTest(from, to, cb);
     std::sort(out.begin(), out.end(),
               [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
@@ -231,7 +223,7 @@ bool Physics3D::sphereCast(const Ray& ray, float radius, RaycastHit& hit, float 
     btSphereShape sphere(std::max(radius, 1e-4f));
     const btTransform from(btQuaternion::getIdentity(), bt(ray.origin));
     const btTransform to(btQuaternion::getIdentity(), bt(ray.origin + dir * len));
-    ClosestSweep cb(*m_world, from.getOrigin(), to.getOrigin(), layerMask, triggers);
+    ClosestSweep cb({*m_world, layerMask, triggers}, from.getOrigin(), to.getOrigin());
     m_world->world.convexSweepTest(&sphere, from, to, cb);
     if (!cb.hasHit() || !cb.hit) return false;
     m_world->fillHit(hit, cb.hit, fromBt(cb.m_hitPointWorld), fromBt(cb.m_hitNormalWorld),
@@ -254,7 +246,7 @@ int Physics3D::overlapSphere(Vec3 center, float radius, std::vector<Collider*>& 
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(center)));
-    Overlap cb(*m_world, layerMask, triggers, out);
+    Overlap cb({*m_world, layerMask, triggers}, out);
     m_world->world.contactTest(&probe, cb);
     return int(out.size());
 }
@@ -268,7 +260,7 @@ int Physics3D::overlapBox(Vec3 center, Vec3 halfExtents, Quat orientation, std::
     btCollisionObject probe;
     probe.setCollisionShape(&box);
     probe.setWorldTransform(bt(center, orientation.normalized()));
-    Overlap cb(*m_world, layerMask, triggers, out);
+    Overlap cb({*m_world, layerMask, triggers}, out);
     m_world->world.contactTest(&probe, cb);
     return int(out.size());
 }

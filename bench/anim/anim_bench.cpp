@@ -4,23 +4,11 @@
 #include "engine/anim/tween.h"
 #include "engine/fx/particle_system.h"
 
+#include "bench/support/alloc_count.h"
+
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long> g_allocs{0};
-}
-
-void* operator new(size_t n) {
-    ++g_allocs;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -30,12 +18,12 @@ void runFrames(benchmark::State& state, Engine& e) {
     for (int i = 0; i < 10; ++i)
         e.frame(1.0f / 60); // warm up
     long frames = 0;
-    const long before = g_allocs;
+    const long before = fb::bench::allocations();
     for (auto _ : state) {
         e.frame(1.0f / 60);
         ++frames;
     }
-    state.counters["allocs/frame"] = double(g_allocs - before) / double(frames ? frames : 1);
+    state.counters["allocs/frame"] = double(fb::bench::allocations() - before) / double(frames ? frames : 1);
 }
 
 void BM_Tweens(benchmark::State& state) {
@@ -90,13 +78,13 @@ void BM_Particles(benchmark::State& state) {
     auto* ps = e.scenes().active().findComponent<ParticleSystem>();
     ps->fillBillboards(mesh, {0, 0, -10}, Quat::identity());
     long frames = 0;
-    const long before = g_allocs;
+    const long before = fb::bench::allocations();
     for (auto _ : state) {
         e.frame(1.0f / 60);
         ps->fillBillboards(mesh, {0, 0, -10}, Quat::identity());
         ++frames;
     }
-    state.counters["allocs/frame"] = double(g_allocs - before) / double(frames ? frames : 1);
+    state.counters["allocs/frame"] = double(fb::bench::allocations() - before) / double(frames ? frames : 1);
     state.counters["particles"] = double(ps->particleCount());
 }
 BENCHMARK(BM_Particles);

@@ -2,22 +2,10 @@
 // allocations per steady-state frame (counted by a replaced operator new).
 #include "engine/core/engine.h"
 
-#include <atomic>
+#include "bench/support/alloc_count.h"
+
 #include <benchmark/benchmark.h>
 #include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long long> g_allocs{0};
-}
-
-void* operator new(std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace fb;
 
@@ -54,10 +42,10 @@ std::unique_ptr<Engine> makeEngine(SceneRecipe recipe) {
 }
 
 void reportAllocs(benchmark::State& state, Engine& e) {
-    long long before = g_allocs.load();
+    long long before = fb::bench::allocations();
     for (int i = 0; i < 100; ++i)
         e.frame(1.0f / 60);
-    state.counters["allocs/frame"] = double(g_allocs.load() - before) / 100.0;
+    state.counters["allocs/frame"] = double(fb::bench::allocations() - before) / 100.0;
 }
 
 // 10,000 objects, two components each: three frame hooks per object.

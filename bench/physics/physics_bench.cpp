@@ -9,24 +9,11 @@
 #include "engine/physics/recycling_heap.h"
 #include "engine/physics/rigid_body.h"
 
-#include <atomic>
+#include "bench/support/alloc_count.h"
+
 #include <benchmark/benchmark.h>
 #include <cstdlib>
-#include <new>
 #include <vector>
-
-namespace {
-std::atomic<long long> g_allocs{0}; // every heap allocation through operator new
-} // namespace
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace fb;
 
@@ -134,10 +121,10 @@ void runSteps(benchmark::State& state, SceneRecipe recipe, int period) {
             restore(*e, start);
             state.ResumeTiming();
         }
-        const long long before = g_allocs.load(std::memory_order_relaxed);
+        const long long before = fb::bench::allocations();
         const RecyclingHeap::Stats btBefore = RecyclingHeap::bullet().stats();
         phys.physicsStep(kDt);
-        allocs += g_allocs.load(std::memory_order_relaxed) - before;
+        allocs += fb::bench::allocations() - before;
         const RecyclingHeap::Stats btAfter = RecyclingHeap::bullet().stats();
         btRequests += (long long)(btAfter.requests - btBefore.requests);
         btUpstream += (long long)(btAfter.upstreamAllocs - btBefore.upstreamAllocs);
@@ -172,9 +159,9 @@ void BM_BowlingFrame(benchmark::State& state) {
             restore(*e, start);
             state.ResumeTiming();
         }
-        const long long before = g_allocs.load(std::memory_order_relaxed);
+        const long long before = fb::bench::allocations();
         e->frame(kDt);
-        allocs += g_allocs.load(std::memory_order_relaxed) - before;
+        allocs += fb::bench::allocations() - before;
         ++frames;
     }
     state.counters["allocs/frame"] = double(allocs) / double(frames ? frames : 1);

@@ -5,23 +5,11 @@
 #include "toys/pop/fidget_wrap.h"
 #include "toys/pop/pop_scenes.h"
 
+#include "bench/support/alloc_count.h"
+
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long> g_allocs{0};
-}
-
-void* operator new(std::size_t n) {
-    ++g_allocs;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -49,9 +37,9 @@ void BM_BubbleWrapFrameFingerHeld(benchmark::State& state) {
     Wrap w;
     long allocs = 0, frames = 0;
     for (auto _ : state) {
-        const long before = g_allocs.load();
+        const long before = fb::bench::allocations();
         w.engine.frame(1.0f / 60);
-        allocs += g_allocs.load() - before;
+        allocs += fb::bench::allocations() - before;
         ++frames;
     }
     state.counters["allocs_per_frame"] = double(allocs) / double(frames ? frames : 1);

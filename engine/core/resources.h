@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <utility>
 
@@ -32,7 +33,7 @@ class Resources {
         auto name = t.name;
         m_templates[name] = std::make_shared<Template>(std::move(t));
     }
-    const Template* findTemplate(const std::string& name) const {
+    const Template* findTemplate(std::string_view name) const {
         auto it = m_templates.find(name);
         return it == m_templates.end() ? nullptr : it->second.get();
     }
@@ -40,8 +41,9 @@ class Resources {
     template <class T> void add(const std::string& name, std::shared_ptr<T> asset) {
         m_assets[{std::type_index(typeid(T)), name}] = std::move(asset);
     }
-    template <class T> std::shared_ptr<T> get(const std::string& name) const {
-        auto it = m_assets.find({std::type_index(typeid(T)), name});
+    /// Looks up without copying `name` (no allocation on the frame path).
+    template <class T> std::shared_ptr<T> get(std::string_view name) const {
+        auto it = m_assets.find(KeyView{std::type_index(typeid(T)), name});
         return it == m_assets.end() ? nullptr : std::static_pointer_cast<T>(it->second);
     }
     /// Returns the asset of that name, making it with `make()` the first time.
@@ -57,8 +59,22 @@ class Resources {
     }
 
   private:
-    std::map<std::string, std::shared_ptr<Template>> m_templates;
-    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> m_assets;
+    using Key = std::pair<std::type_index, std::string>;
+    struct KeyView {
+        std::type_index type;
+        std::string_view name;
+    };
+    struct KeyLess {
+        using is_transparent = void;
+        static KeyView view(const Key& k) { return {k.first, k.second}; }
+        static KeyView view(const KeyView& k) { return k; }
+        template <class A, class B> bool operator()(const A& a, const B& b) const {
+            KeyView x = view(a), y = view(b);
+            return x.type != y.type ? x.type < y.type : x.name < y.name;
+        }
+    };
+    std::map<std::string, std::shared_ptr<Template>, std::less<>> m_templates;
+    std::map<Key, std::shared_ptr<void>, KeyLess> m_assets;
 };
 
 } // namespace fb

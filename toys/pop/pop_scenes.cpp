@@ -155,9 +155,13 @@ std::vector<Vec2> hexFill(const Outline& outline, float radius, float spacing, f
     Vec2 a{1e9f, 1e9f}, b{-1e9f, -1e9f};
     for (Vec2 p : out)
         a = {std::min(a.x, p.x), std::min(a.y, p.y)}, b = {std::max(b.x, p.x), std::max(b.y, p.y)};
-    Vec2 shift = (mn + mx) * 0.5f - (a + b) * 0.5f;
+    // Move the whole pattern or none of it: moving only the bubbles that stay
+    // inside would push some onto their neighbours.
+    const Vec2 shift = (mn + mx) * 0.5f - (a + b) * 0.5f;
+    for (Vec2 p : out)
+        if (!(sdf::polygon(p + shift, outline) < -(radius + margin * 0.5f))) return out;
     for (Vec2& p : out)
-        if (sdf::polygon(p + shift, outline) < -(radius + margin * 0.5f)) p = p + shift;
+        p = p + shift;
     return out;
 }
 

@@ -241,6 +241,10 @@ void MainMenuState::onButtonPress(const std::string& id) {
 void PausePanel::onEnable() { BaseGameManager::onButtonPress.subscribe(this, &PausePanel::onButtonPress); }
 void PausePanel::onDisable() { BaseGameManager::onButtonPress.unsubscribe(this, &PausePanel::onButtonPress); }
 
+void PausePanel::onFrame() {
+    if (engine().input().keyDown(fb::Key::Escape)) BaseGameManager::buttonPress("Pause");
+}
+
 void PausePanel::togglePause() {
     auto& time = engine().time();
     float x;

@@ -108,6 +108,8 @@ class PausePanel : public fb::Component {
 
     void onEnable() override;
     void onDisable() override;
+    /// Escape works the pause button (the desktop's way out of a game).
+    void onFrame() override;
     void onButtonPress(const std::string& buttonID);
     void togglePause();
     void toggleSound();

@@ -290,6 +290,14 @@ TEST(PausePanel, TogglesTheTimeScaleAndRestartResumes) {
     EXPECT_TRUE(g.t.logged("GmeOverBTNRestart"));
 }
 
+TEST(PausePanel, EscapePausesAndResumes) {
+    GameScreen g(1);
+    g.t.key(fb::Key::Escape);
+    EXPECT_EQ(g.t.engine().time().timeScale(), 0);
+    g.t.key(fb::Key::Escape);
+    EXPECT_EQ(g.t.engine().time().timeScale(), 1);
+}
+
 TEST(PausePanel, SoundToggleWritesOneFirst) {
     GameScreen g(1);
     int toggles = 0, key = 0;

@@ -314,12 +314,17 @@ void PopStage::refit() {
         y0 = chooserCount > 0 ? 0.15f : 0.05f;
         y1 = 0.88f;
     }
+    // A board much wider than tall turns a quarter in portrait, so it fills the screen.
+    const bool roll = !landscape && halfExtents.x > halfExtents.y * 1.2f;
+    const Vec2 fit = roll ? Vec2{halfExtents.y, halfExtents.x} : halfExtents;
     const float t = std::tan(cam->fieldOfView * 0.5f * kDeg2Rad);
-    const float h = std::max(halfExtents.x / ((x1 - x0) * t * aspect), halfExtents.y / ((y1 - y0) * t));
+    const float h = std::max(fit.x / ((x1 - x0) * t * aspect), fit.y / ((y1 - y0) * t));
     const float mx = (x0 + x1) * 0.5f, my = (y0 + y1) * 0.5f;
-    cam->transform().setPosition(
-        {centre.x - (2 * mx - 1) * h * t * aspect, centre.y + h, centre.z - (2 * my - 1) * h * t});
-    cam->transform().setEulerAngles({90, 0, 0});
+    const Quat q = Quat::euler(90, 0, roll ? 90.0f : 0.0f); // looking down at the board
+    const Vec3 right = q * Vec3::right(), screenUp = q * Vec3::up();
+    cam->transform().setPositionAndRotation(centre + Vec3{0, h, 0} - right * ((2 * mx - 1) * h * t * aspect) -
+                                                screenUp * ((2 * my - 1) * h * t),
+                                            q);
 
     ui::RectTransform* row = chooser.get();
     if (!row) return;

@@ -427,10 +427,21 @@ void buildKidsPopIt(Scene& scene) {
     };
 }
 
+/// The heart curve ends in a needle-thin tip that a bevelled board cannot
+/// follow; a moulded board has a blunt tip, so the lowest few points go.
+Outline heartBoardOutline(float size) {
+    Outline h = content::heartOutline(size);
+    float lo = 1e9f, hi = -1e9f;
+    for (Vec2 p : h)
+        lo = std::min(lo, p.y), hi = std::max(hi, p.y);
+    std::erase_if(h, [&](Vec2 p) { return p.y < lo + (hi - lo) * 0.06f; });
+    return h;
+}
+
 void buildPopItPressed(Scene& scene) {
     auto flower = content::flowerOutline(6, 2.4f, 3.3f);
     pressedScene(scene,
-                 {{"Heart", content::heartOutline(6.6f), Color::hex(0xFF9EBB)},
+                 {{"Heart", heartBoardOutline(6.6f), Color::hex(0xFF9EBB)},
                   {"Star", content::starOutline(5, 1.75f, 3.5f), Color::hex(0xFFD66B)},
                   {"Flower", flower, Color::hex(0x9FE6B8)}},
                  kPressedDepth37 - 0.06f, Color::hex(0xFFF0FA), Color::hex(0xC9A7FF));

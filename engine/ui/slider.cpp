@@ -51,6 +51,35 @@ std::string number(float v) {
 }
 } // namespace
 
+// ---------------------------------------------------------------- TrackControl
+RectTransform* TrackControl::track() const {
+    if (RectTransform* h = handleRect.get(); h && h->object().parent())
+        if (auto* p = h->object().parent()->get<RectTransform>()) return p;
+    return get<RectTransform>();
+}
+
+void TrackControl::setFromPointer(Vec2 screen) {
+    if (RectTransform* t = track()) setAlong(along(*t, screen, direction, m_grabOffset, handleFraction()));
+}
+
+void TrackControl::onPointerDown(const PointerEvent& e) {
+    Selectable::onPointerDown(e);
+    if (!isInteractable()) return;
+    RectTransform* t = track();
+    if (!t) return;
+    m_grabOffset = grabOffset(handleRect.get(), *t, e.position, direction);
+    setFromPointer(e.position);
+}
+
+void TrackControl::onDrag(const PointerEvent& e) {
+    if (isInteractable()) setFromPointer(e.position);
+}
+
+void TrackControl::onLateFrame() {
+    Selectable::onLateFrame();
+    updateVisuals();
+}
+
 // ---------------------------------------------------------------- Slider
 float Slider::constrain(float v) const {
     float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
@@ -80,30 +109,6 @@ RectTransform* Slider::track() const {
     return get<RectTransform>();
 }
 
-void Slider::setFromPointer(Vec2 screen) {
-    RectTransform* t = track();
-    if (!t) return;
-    setNormalizedValue(along(*t, screen, direction, m_grabOffset, 0));
-}
-
-void Slider::onPointerDown(const PointerEvent& e) {
-    Selectable::onPointerDown(e);
-    if (!isInteractable()) return;
-    RectTransform* t = track();
-    if (!t) return;
-    m_grabOffset = grabOffset(handleRect.get(), *t, e.position, direction);
-    setFromPointer(e.position);
-}
-
-void Slider::onDrag(const PointerEvent& e) {
-    if (isInteractable()) setFromPointer(e.position);
-}
-
-void Slider::onLateFrame() {
-    Selectable::onLateFrame();
-    updateVisuals();
-}
-
 void Slider::updateVisuals() {
     float n = normalizedValue();
     if (RectTransform* f = fillRect.get()) placeAlong(*f, direction, 0, n);
@@ -127,34 +132,6 @@ void Scrollbar::set(float v, bool notify) {
 
 void Scrollbar::setSize(float s) {
     m_size = clamp01(s);
-    updateVisuals();
-}
-
-RectTransform* Scrollbar::track() const {
-    if (RectTransform* h = handleRect.get(); h && h->object().parent())
-        if (auto* p = h->object().parent()->get<RectTransform>()) return p;
-    return get<RectTransform>();
-}
-
-void Scrollbar::setFromPointer(Vec2 screen) {
-    if (RectTransform* t = track()) setValue(along(*t, screen, direction, m_grabOffset, m_size));
-}
-
-void Scrollbar::onPointerDown(const PointerEvent& e) {
-    Selectable::onPointerDown(e);
-    if (!isInteractable()) return;
-    RectTransform* t = track();
-    if (!t) return;
-    m_grabOffset = grabOffset(handleRect.get(), *t, e.position, direction);
-    setFromPointer(e.position);
-}
-
-void Scrollbar::onDrag(const PointerEvent& e) {
-    if (isInteractable()) setFromPointer(e.position);
-}
-
-void Scrollbar::onLateFrame() {
-    Selectable::onLateFrame();
     updateVisuals();
 }
 

@@ -28,15 +28,40 @@ namespace fb::ui {
 
 enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
-class Slider : public Selectable, public DragHandler {
+/// What Slider and Scrollbar share: a handle moved along a track by pressing
+/// and dragging, and a value-changed notification.
+class TrackControl : public Selectable, public DragHandler {
+  public:
+    Direction direction = Direction::LeftToRight;
+    Ref<RectTransform> handleRect;
+    Event<float> onValueChanged;
+
+    void onPointerDown(const PointerEvent& e) override;
+    void onDrag(const PointerEvent& e) override;
+    void onEnable() override { updateVisuals(); }
+    void onLateFrame() override;
+    /// Places the fill and the handle for the current value.
+    virtual void updateVisuals() = 0;
+
+  protected:
+    /// The rectangle the handle moves in: the handle's parent, else the control.
+    virtual RectTransform* track() const;
+    /// The handle's length as a fraction of the track (0 for a point handle).
+    virtual float handleFraction() const { return 0; }
+    /// Sets the value from a position along the track, 0..1 from its start.
+    virtual void setAlong(float t) = 0;
+
+  private:
+    void setFromPointer(Vec2 screen);
+    float m_grabOffset = 0; // along the track, canvas units
+};
+
+class Slider : public TrackControl {
   public:
     float minValue = 0;
     float maxValue = 1;
     bool wholeNumbers = false;
-    Direction direction = Direction::LeftToRight;
     Ref<RectTransform> fillRect;
-    Ref<RectTransform> handleRect;
-    Event<float> onValueChanged;
 
     float value() const { return constrain(m_value); }
     void setValue(float v) { set(v, true); }
@@ -44,28 +69,24 @@ class Slider : public Selectable, public DragHandler {
     float normalizedValue() const;
     void setNormalizedValue(float n) { setValue(lerpUnclamped(minValue, maxValue, clamp01(n))); }
 
-    void onPointerDown(const PointerEvent& e) override;
-    void onDrag(const PointerEvent& e) override;
-    void onEnable() override { updateVisuals(); }
-    void onLateFrame() override;
     void describe(std::string& json) const override;
-    void updateVisuals();
+    void updateVisuals() override;
+
+  protected:
+    /// The handle's parent, else the fill's parent, else the slider.
+    RectTransform* track() const override;
+    void setAlong(float t) override { setNormalizedValue(t); }
 
   private:
     float constrain(float v) const;
     void set(float v, bool notify);
-    void setFromPointer(Vec2 screen);
-    RectTransform* track() const;
     float m_value = 0;
-    float m_grabOffset = 0; // along the track, canvas units
 };
 
-class Scrollbar : public Selectable, public DragHandler {
+class Scrollbar : public TrackControl {
   public:
-    Direction direction = Direction::BottomToTop;
-    Ref<RectTransform> handleRect;
+    Scrollbar() { direction = Direction::BottomToTop; }
     int numberOfSteps = 0;
-    Event<float> onValueChanged;
 
     float value() const { return m_value; }
     void setValue(float v) { set(v, true); }
@@ -73,19 +94,16 @@ class Scrollbar : public Selectable, public DragHandler {
     float size() const { return m_size; }
     void setSize(float s);
 
-    void onPointerDown(const PointerEvent& e) override;
-    void onDrag(const PointerEvent& e) override;
-    void onEnable() override { updateVisuals(); }
-    void onLateFrame() override;
     void describe(std::string& json) const override;
-    void updateVisuals();
+    void updateVisuals() override;
+
+  protected:
+    float handleFraction() const override { return m_size; }
+    void setAlong(float t) override { setValue(t); }
 
   private:
     void set(float v, bool notify);
-    void setFromPointer(Vec2 screen);
-    RectTransform* track() const;
     float m_value = 0, m_size = 0.2f;
-    float m_grabOffset = 0;
 };
 
 } // namespace fb::ui

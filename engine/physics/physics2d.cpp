@@ -1,6 +1,8 @@
 // The 2D world over Box2D.
 #include "engine/physics/physics2d.h"
 
+#include "engine/physics/deliver.h"
+
 #include <box2d/box2d.h>
 
 #include <algorithm>
@@ -564,8 +566,6 @@ struct Physics2D::World : b2ContactListener, b2ContactFilter {
         Collider2D* other = sideA ? e.b : e.a;
         RigidBody2D* selfBody = sideA ? e.bodyA : e.bodyB;
         RigidBody2D* otherBody = sideA ? e.bodyB : e.bodyA;
-        SceneObject* targets[2] = {&self->object(), selfBody ? &selfBody->object() : nullptr};
-        if (targets[1] == targets[0]) targets[1] = nullptr;
         Contact2D contact;
         contact.other = otherBody ? &otherBody->object() : &other->object();
         contact.otherCollider = other;
@@ -581,27 +581,20 @@ struct Physics2D::World : b2ContactListener, b2ContactFilter {
         contact.thisCollider = self;
         const char* hook = e.trigger ? (e.begin ? "onTriggerEnter2D" : "onTriggerExit2D")
                                      : (e.begin ? "onContactBegin2D" : "onContactEnd2D");
-        for (SceneObject* o : targets) {
-            if (!o) continue;
-            for (size_t i = 0; i < o->components().size(); ++i) {
-                std::shared_ptr<Component> keep = o->components()[i];
-                Component* c = keep.get();
-                if (c->destroyed() || !c->isActiveAndEnabled()) continue;
-                engine.call(c, hook, [&] {
-                    if (e.trigger) {
-                        if (e.begin)
-                            c->onTriggerEnter2D(trig);
-                        else
-                            c->onTriggerExit2D(trig);
-                    } else {
-                        if (e.begin)
-                            c->onContactBegin2D(contact);
-                        else
-                            c->onContactEnd2D(contact);
-                    }
-                });
-            }
-        }
+        physics::deliver(engine, &self->object(), selfBody ? &selfBody->object() : nullptr, hook,
+                         [&](Component* c) {
+                             if (e.trigger) {
+                                 if (e.begin)
+                                     c->onTriggerEnter2D(trig);
+                                 else
+                                     c->onTriggerExit2D(trig);
+                             } else {
+                                 if (e.begin)
+                                     c->onContactBegin2D(contact);
+                                 else
+                                     c->onContactEnd2D(contact);
+                             }
+                         });
     }
 };
 

@@ -1,6 +1,8 @@
 // The 3D world: registration, the fixed step, contact bookkeeping and delivery.
 #include "engine/physics/physics_world.h"
 
+#include "engine/physics/deliver.h"
+
 #include "engine/physics/recycling_heap.h"
 
 #include <LinearMath/btAlignedAllocator.h>
@@ -873,8 +875,6 @@ void Physics3D::World::deliverSide(EventKind kind, const Pair& p, bool sideA) {
     Collider* other = sideA ? p.b : p.a;
     RigidBody* selfBody = sideA ? p.bodyA : p.bodyB;
     RigidBody* otherBody = sideA ? p.bodyB : p.bodyA;
-    SceneObject* targets[2] = {&self->object(), selfBody ? &selfBody->object() : nullptr};
-    if (targets[1] == targets[0]) targets[1] = nullptr;
 
     Contact contact;
     TriggerEvent trig;
@@ -900,41 +900,24 @@ void Physics3D::World::deliverSide(EventKind kind, const Pair& p, bool sideA) {
     static const char* const kContactHooks[] = {"onContactBegin", "onContactStay", "onContactEnd"};
     static const char* const kTriggerHooks[] = {"onTriggerEnter", "onTriggerStay", "onTriggerExit"};
     const char* hook = (p.trigger ? kTriggerHooks : kContactHooks)[int(kind)];
-    for (SceneObject* o : targets) {
-        if (!o) continue;
-        for (size_t i = 0; i < o->components().size(); ++i) {
-            std::shared_ptr<Component> keep = o->components()[i];
-            Component* c = keep.get();
-            if (c->destroyed() || !c->isActiveAndEnabled()) continue;
-            engine.call(c, hook, [&] {
-                if (p.trigger) {
-                    switch (kind) {
-                    case EventKind::Begin:
-                        c->onTriggerEnter(trig);
-                        break;
-                    case EventKind::Stay:
-                        c->onTriggerStay(trig);
-                        break;
-                    case EventKind::End:
-                        c->onTriggerExit(trig);
-                        break;
-                    }
-                } else {
-                    switch (kind) {
-                    case EventKind::Begin:
-                        c->onContactBegin(contact);
-                        break;
-                    case EventKind::Stay:
-                        c->onContactStay(contact);
-                        break;
-                    case EventKind::End:
-                        c->onContactEnd(contact);
-                        break;
-                    }
-                }
-            });
-        }
-    }
+    physics::deliver(engine, &self->object(), selfBody ? &selfBody->object() : nullptr, hook,
+                     [&](Component* c) {
+                         if (p.trigger) {
+                             if (kind == EventKind::Begin)
+                                 c->onTriggerEnter(trig);
+                             else if (kind == EventKind::Stay)
+                                 c->onTriggerStay(trig);
+                             else
+                                 c->onTriggerExit(trig);
+                         } else {
+                             if (kind == EventKind::Begin)
+                                 c->onContactBegin(contact);
+                             else if (kind == EventKind::Stay)
+                                 c->onContactStay(contact);
+                             else
+                                 c->onContactEnd(contact);
+                         }
+                     });
 }
 
 } // namespace fb

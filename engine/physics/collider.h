@@ -46,8 +46,6 @@ class Collider : public Component {
     SceneObject& hitObject() const;
     /// World-space bounds (zero size when not in a world).
     Bounds bounds() const;
-    /// Closest point on this collider to `point` (the point itself when inside).
-    Vec3 closestPoint(Vec3 point) const;
 
     void onEnable() override;
     void onDisable() override;

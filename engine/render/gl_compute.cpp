@@ -1,6 +1,8 @@
 // Compute shaders and storage buffers on OpenGL ES 3.1+.
 #include "engine/render/gl_renderer.h"
 
+#include "engine/render/gl_program.h"
+
 #include <GLES3/gl32.h>
 #include <algorithm>
 #include <cstring>
@@ -52,33 +54,13 @@ class GlBuffer final : public GpuBuffer {
 class GlCompute final : public ComputeShader {
   public:
     GlCompute(GlRenderer& r, const std::string& src) : m_renderer(r) {
-        GLuint sh = glCreateShader(GL_COMPUTE_SHADER);
-        const char* p = src.c_str();
-        glShaderSource(sh, 1, &p, nullptr);
-        glCompileShader(sh);
-        GLint ok = 0;
-        glGetShaderiv(sh, GL_COMPILE_STATUS, &ok);
-        if (!ok) {
-            char buf[2048] = {};
-            glGetShaderInfoLog(sh, sizeof(buf) - 1, nullptr, buf);
-            m_error = buf;
-            r.engine().log().error("Compute shader does not compile: ", buf);
-            glDeleteShader(sh);
+        GLuint sh = gl::compileStage(GL_COMPUTE_SHADER, src, m_error);
+        if (!sh) {
+            r.engine().log().error("Compute shader does not compile: ", m_error);
             return;
         }
-        m_program = glCreateProgram();
-        glAttachShader(m_program, sh);
-        glLinkProgram(m_program);
-        glDeleteShader(sh);
-        glGetProgramiv(m_program, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            char buf[2048] = {};
-            glGetProgramInfoLog(m_program, sizeof(buf) - 1, nullptr, buf);
-            m_error = buf;
-            r.engine().log().error("Compute shader does not link: ", buf);
-            glDeleteProgram(m_program);
-            m_program = 0;
-        }
+        m_program = gl::linkStages({sh}, m_error);
+        if (!m_program) r.engine().log().error("Compute shader does not link: ", m_error);
     }
     ~GlCompute() override {
         if (m_program) glDeleteProgram(m_program);

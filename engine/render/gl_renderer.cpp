@@ -1,6 +1,7 @@
 #include "engine/render/gl_renderer.h"
 
 #include "engine/core/camera.h"
+#include "engine/render/gl_program.h"
 #include "engine/render/gl_shaders.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/window.h"
@@ -229,19 +230,11 @@ struct GlRenderer::Impl {
 
     // ------------------------------------------------------------ shaders
     GLuint compile(GLenum type, const std::string& src, const std::string& what, std::string* err) {
-        GLuint sh = glCreateShader(type);
-        const char* p = src.c_str();
-        glShaderSource(sh, 1, &p, nullptr);
-        glCompileShader(sh);
-        GLint ok = 0;
-        glGetShaderiv(sh, GL_COMPILE_STATUS, &ok);
-        if (!ok) {
-            char buf[2048] = {};
-            glGetShaderInfoLog(sh, sizeof(buf) - 1, nullptr, buf);
-            if (err) *err = buf;
-            log().error("Renderer: shader '", what, "' does not compile: ", buf);
-            glDeleteShader(sh);
-            return 0;
+        std::string why;
+        GLuint sh = gl::compileStage(type, src, why);
+        if (!sh) {
+            if (err) *err = why;
+            log().error("Renderer: shader '", what, "' does not compile: ", why);
         }
         return sh;
     }
@@ -254,21 +247,11 @@ struct GlRenderer::Impl {
             if (v) glDeleteShader(v);
             return 0;
         }
-        GLuint p = glCreateProgram();
-        glAttachShader(p, v);
-        glAttachShader(p, f);
-        glLinkProgram(p);
-        glDeleteShader(v);
-        glDeleteShader(f);
-        GLint ok = 0;
-        glGetProgramiv(p, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            char buf[2048] = {};
-            glGetProgramInfoLog(p, sizeof(buf) - 1, nullptr, buf);
-            if (err) *err = buf;
-            log().error("Renderer: shader '", what, "' does not link: ", buf);
-            glDeleteProgram(p);
-            return 0;
+        std::string why;
+        GLuint p = gl::linkStages({v, f}, why);
+        if (!p) {
+            if (err) *err = why;
+            log().error("Renderer: shader '", what, "' does not link: ", why);
         }
         return p;
     }

@@ -252,6 +252,20 @@ void wireMeter(AnimalFidget& fidget, SceneObject& canvas, float decrease) {
     });
 }
 
+/// The end of every board scene: the meter, the settings bar, and a random
+/// first board with its chooser button highlighted.
+void finishBoardScene(Scene& scene, AnimalFidget& fidget, SceneObject& canvas) {
+    wireMeter(fidget, canvas, 0.0025f);
+    fidget.uih = &addSettingsBar(scene);
+    Ref<AnimalFidget> self = &fidget;
+    scene.createObject("SceneStart").add<SceneStart>().run = [self] {
+        if (AnimalFidget* f = self.get()) {
+            f->RandomPopIt();
+            f->GunNoFunction(f->pop);
+        }
+    };
+}
+
 struct BoardSpec {
     std::string name;
     Outline outline;
@@ -321,16 +335,7 @@ void pressedScene(Scene& scene, const std::vector<BoardSpec>& boards, float zRes
             }
         });
     }
-    wireMeter(fidget, stage.canvas->object(), 0.0025f);
-    fidget.uih = &addSettingsBar(scene);
-
-    Ref<AnimalFidget> self = &fidget;
-    scene.createObject("SceneStart").add<SceneStart>().run = [self] {
-        if (AnimalFidget* f = self.get()) {
-            f->RandomPopIt();
-            f->GunNoFunction(f->pop);
-        }
-    };
+    finishBoardScene(scene, fidget, stage.canvas->object());
 }
 
 // ---------------------------------------------------------------- outlines
@@ -416,15 +421,7 @@ void buildKidsPopIt(Scene& scene) {
     flip.setEnabled(false);
     fidget.Flip.push_back(&flip);
 
-    wireMeter(fidget, stage.canvas->object(), 0.0025f);
-    fidget.uih = &addSettingsBar(scene);
-    Ref<AnimalFidget> self = &fidget;
-    scene.createObject("SceneStart").add<SceneStart>().run = [self] {
-        if (AnimalFidget* f = self.get()) {
-            f->RandomPopIt();
-            f->GunNoFunction(f->pop);
-        }
-    };
+    finishBoardScene(scene, fidget, stage.canvas->object());
 }
 
 /// The heart curve ends in a needle-thin tip that a bevelled board cannot

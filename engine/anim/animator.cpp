@@ -1,4 +1,5 @@
 #include "engine/anim/animator.h"
+#include "engine/core/hook_call.h"
 
 #include "engine/anim/animation.h"
 
@@ -318,13 +319,13 @@ void AnimatorSystem::frame() {
         Animator* a = m_animators[i];
         if (!a) continue;
         const float dt = a->unscaledTime ? unscaled : scaled;
-        m_engine.call(a, "Animator update", [a, dt] { a->update(dt); });
+        callHook(m_engine, a, "Animator update", [a, dt] { a->update(dt); });
     }
     for (size_t i = 0; i < np; ++i) {
         Animation* p = m_players[i];
         if (!p) continue;
         const float dt = p->unscaledTime ? unscaled : scaled;
-        m_engine.call(p, "Animation update", [p, dt] { p->update(dt); });
+        callHook(m_engine, p, "Animation update", [p, dt] { p->update(dt); });
     }
     if (!m_holes) return;
     m_holes = false;

@@ -1,4 +1,5 @@
 #include "engine/anim/clip.h"
+#include "engine/core/hook_call.h"
 
 #include "engine/core/engine.h"
 
@@ -167,7 +168,7 @@ bool ClipPlayback::fireEvents(Component& owner, float from, float to, const uint
     const uint32_t start = serial ? *serial : 0;
     const auto& events = m_clip->events();
     auto fire = [&](const AnimationClip::Event& e) {
-        if (e.fn) owner.engine().call(&owner, "animation event", [&] { e.fn(*root); });
+        if (e.fn) callHook(owner.engine(), &owner, "animation event", [&] { e.fn(*root); });
         return !serial || *serial == start;
     };
     const float len = m_clip->length();

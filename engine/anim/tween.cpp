@@ -1,4 +1,5 @@
 #include "engine/anim/tween.h"
+#include "engine/core/hook_call.h"
 
 #include <cmath>
 #include <cstring>
@@ -362,7 +363,7 @@ void TweenSystem::applyAt(Slot& s, float raw) {
 }
 
 bool TweenSystem::invoke(uint32_t index, uint32_t gen, const std::function<void()>& fn, const char* what) {
-    if (fn) m_engine.call(nullptr, what, fn);
+    if (fn) callHook(m_engine, nullptr, what, fn);
     const Slot& s = at(index);
     return s.generation == gen && s.state != Slot::State::Free;
 }
@@ -393,7 +394,7 @@ void TweenSystem::finish(uint32_t index, bool callComplete) {
         // Free the slot first so the callback sees a dead handle and may start new tweens.
         std::function<void()> done = std::move(s.onComplete);
         release(index);
-        if (callComplete && done) m_engine.call(nullptr, "tween onComplete", done);
+        if (callComplete && done) callHook(m_engine, nullptr, "tween onComplete", done);
         return;
     }
     s.state = Slot::State::Completed; // kept (and still counted live) until killed

@@ -1,4 +1,5 @@
 #include "engine/core/component.h"
+#include "engine/core/hook_call.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
@@ -13,13 +14,13 @@ void Lifecycle::up(Component* c) {
     Engine& e = c->engine();
     if (!c->m_created) {
         c->m_created = true;
-        e.call(c, "onCreate", [c] { c->onCreate(); });
+        callHook(e, c, "onCreate", [c] { c->onCreate(); });
     }
     if (c->m_destroyRequested || c->m_live) return;
     if (c->m_enabled && c->object().activeInHierarchy()) {
         c->m_live = true;
         e.componentLive(c);
-        e.call(c, "onEnable", [c] { c->onEnable(); });
+        callHook(e, c, "onEnable", [c] { c->onEnable(); });
     }
 }
 
@@ -28,7 +29,7 @@ void Lifecycle::down(Component* c) {
     c->m_live = false;
     Engine& e = c->engine();
     e.componentDead(c);
-    e.call(c, "onDisable", [c] { c->onDisable(); });
+    callHook(e, c, "onDisable", [c] { c->onDisable(); });
 }
 
 namespace {

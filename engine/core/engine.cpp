@@ -1,5 +1,6 @@
 #include "engine/core/engine.h"
 
+#include "engine/core/hook_call.h"
 #include "engine/core/prefs.h"
 
 #include <algorithm>
@@ -49,11 +50,11 @@ void Engine::start(BuildList list, int startIndex) {
 }
 
 // ---------------------------------------------------------------- hooks
-void Engine::hookFailed(Component* c, const char* hook, const char* what) {
-    if (c && c->m_object)
-        m_log.error(hook, " of ", c->typeName(), " on '", c->object().name(), "' failed: ", what);
+void hookFailed(Engine& engine, const Component* c, const char* hook, const char* what) {
+    if (c) // every component that runs hooks sits on an object
+        engine.log().error(hook, " of ", c->typeName(), " on '", c->object().name(), "' failed: ", what);
     else
-        m_log.error(hook, " failed: ", what);
+        engine.log().error(hook, " failed: ", what);
 }
 
 void Engine::componentLive(Component* c) {
@@ -89,7 +90,7 @@ void Engine::runStarts() {
         c->m_startQueued = false;
         if (c->m_started || !c->m_live) continue; // a disabled component starts when enabled
         c->m_started = true;
-        call(c, "onStart", [c] { c->onStart(); });
+        callHook(*this, c, "onStart", [c] { c->onStart(); });
     }
     m_startQueue.clear();
 }
@@ -104,7 +105,7 @@ template <class F> void Engine::each(List list, F&& f) {
             f(c);
         } catch (const std::exception& e) {
             static const char* names[] = {"onFrame", "onLateFrame", "onPhysicsStep"};
-            hookFailed(c, names[list], e.what());
+            hookFailed(*this, c, names[list], e.what());
         }
         bool unused = list == FrameList  ? c->m_noFrame
                       : list == LateList ? c->m_noLateFrame
@@ -196,7 +197,7 @@ void Engine::focus(bool hasFocus) {
             for (auto& c : o->components())
                 if (c->m_live) live.push_back(c.get());
     for (Component* c : live)
-        call(c, "onFocus", [c, hasFocus] { c->onFocus(hasFocus); });
+        callHook(*this, c, "onFocus", [c, hasFocus] { c->onFocus(hasFocus); });
 }
 
 // ---------------------------------------------------------------- destruction
@@ -250,7 +251,7 @@ void Engine::destroyComponentNow(Component& c) {
     m_scheduler.stopAll(raw);
     Lifecycle::down(raw);
     c.m_destroyed = true;
-    if (c.m_created) call(raw, "onDestroy", [raw] { raw->onDestroy(); });
+    if (c.m_created) callHook(*this, raw, "onDestroy", [raw] { raw->onDestroy(); });
     std::replace(m_startQueue.begin(), m_startQueue.end(), raw, static_cast<Component*>(nullptr));
     auto keep = c.sharedSelf();
     std::erase_if(c.m_object->m_components, [raw](const auto& p) { return p.get() == raw; });
@@ -275,7 +276,7 @@ void Engine::destroyNow(SceneObject& root) {
             m_scheduler.stopAll(raw);
             Lifecycle::down(raw);
             raw->m_destroyed = true;
-            if (raw->m_created) call(raw, "onDestroy", [raw] { raw->onDestroy(); });
+            if (raw->m_created) callHook(*this, raw, "onDestroy", [raw] { raw->onDestroy(); });
             std::replace(m_startQueue.begin(), m_startQueue.end(), raw, static_cast<Component*>(nullptr));
         }
     }

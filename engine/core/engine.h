@@ -129,15 +129,11 @@ class Engine {
     /// Opens an address in the user's browser (set by the platform layer).
     std::function<bool(const std::string& url)> openUrl;
 
-    // ---- used by the component model
-    template <class F> void call(Component* c, const char* hook, F&& f) {
-        try {
-            f();
-        } catch (const std::exception& e) {
-            hookFailed(c, hook, e.what());
-        }
-    }
-    void hookFailed(Component* c, const char* hook, const char* what);
+  private:
+    // The component model's side: lifecycle, destruction and scene changes.
+    friend struct Lifecycle;
+    friend class Scene;
+    friend class SceneManager;
     void componentLive(Component* c);
     void componentDead(Component* c);
     void queueStart(Component* c);
@@ -149,7 +145,6 @@ class Engine {
     void notifySceneLoaded(Scene& scene);
     void markLevelLoaded() { m_time.m_levelLoadTime = m_time.m_time; }
 
-  private:
     enum List { FrameList, LateList, PhysicsList };
     template <class F> void each(List list, F&& f);
     void runStarts();

@@ -1,4 +1,5 @@
 #include "engine/fx/fx_system.h"
+#include "engine/core/hook_call.h"
 
 #include "engine/core/camera.h"
 #include "engine/fx/particle_system.h"
@@ -51,7 +52,7 @@ void FxSystem::frame() {
         ParticleSystem* ps = m_systems[i];
         if (!ps) continue;
         const float dt = (ps->useUnscaledTime ? unscaled : scaled) * ps->simulationSpeed;
-        m_engine.call(ps, "ParticleSystem simulate", [ps, dt] { ps->simulate(dt); });
+        callHook(m_engine, ps, "ParticleSystem simulate", [ps, dt] { ps->simulate(dt); });
     }
     if (!m_holes) return;
     m_holes = false;

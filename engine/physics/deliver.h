@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/engine.h"
+#include "engine/core/hook_call.h"
 
 #include <memory>
 
@@ -20,7 +21,7 @@ void deliver(Engine& engine, SceneObject* self, SceneObject* body, const char* h
             std::shared_ptr<Component> keep = o->components()[i]; // alive through its own handler
             Component* c = keep.get();
             if (c->destroyed() || !c->isActiveAndEnabled()) continue;
-            engine.call(c, hook, [&] { call(c); });
+            callHook(engine, c, hook, [&] { call(c); });
         }
     }
 }

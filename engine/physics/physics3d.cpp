@@ -1,5 +1,6 @@
 // Physics3D: settings, queries and pointer routing over the Bullet world.
 #include "engine/core/camera.h"
+#include "engine/core/hook_call.h"
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
@@ -280,7 +281,7 @@ void Physics3D::World::routePointer() {
             std::shared_ptr<Component> keep = o->components()[i];
             Component* c = keep.get();
             if (c->destroyed() || !c->isActiveAndEnabled()) continue;
-            engine.call(c, hook, [&] { fn(c, ev); });
+            callHook(engine, c, hook, [&] { fn(c, ev); });
         }
     };
     PointerEvent ev;

@@ -1,5 +1,6 @@
 #include "engine/ui/ui_system.h"
 
+#include "engine/core/hook_call.h"
 #include "engine/render/renderer.h"
 
 #include "engine/ui/canvas.h"
@@ -197,7 +198,7 @@ void UiSystem::lateFrame() {
         ctx.clipped = n.clipped;
         ctx.alpha = n.alpha;
         ctx.canvasScale = n.scale;
-        m_engine.call(&g, "draw", [&] { g.draw(ctx); });
+        callHook(m_engine, &g, "draw", [&] { g.draw(ctx); });
     });
     // Hand the quads to the renderer's overlay (cleared by the renderer each frame).
     if (m_out == &m_ownList) {
@@ -222,7 +223,7 @@ void UiSystem::send(SceneObject& o, PointerHook hook, const PointerEvent& e) {
     for (size_t i = 0; i < comps.size(); ++i) {
         Component* c = comps[i].get();
         if (!c->isActiveAndEnabled() || c->destroyed()) continue;
-        m_engine.call(c, hookName(hook), [&] {
+        callHook(m_engine, c, hookName(hook), [&] {
             switch (hook) {
             case PointerHook::Down:
                 c->onPointerDown(e);
@@ -256,7 +257,7 @@ template <class F> void eachDragHandler(SceneObject& o, Engine& engine, const ch
     for (size_t i = 0; i < comps.size(); ++i) {
         Component* c = comps[i].get();
         if (!c->isActiveAndEnabled() || c->destroyed()) continue;
-        if (auto* d = dynamic_cast<DragHandler*>(c)) engine.call(c, hook, [&] { f(*d); });
+        if (auto* d = dynamic_cast<DragHandler*>(c)) callHook(engine, c, hook, [&] { f(*d); });
     }
 }
 } // namespace

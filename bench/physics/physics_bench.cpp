@@ -12,6 +12,7 @@
 #include "bench/support/alloc_count.h"
 
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -167,6 +168,37 @@ void BM_BowlingFrame(benchmark::State& state) {
     state.counters["allocs/frame"] = double(allocs) / double(frames ? frames : 1);
 }
 BENCHMARK(BM_BowlingFrame)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+/// Unloading a scene of N resting boxes on a floor (every one a root object
+/// with a body and a collider): the cost of loading an empty scene over it.
+/// Linear in N once objects are marked first and cleared in one pass.
+void BM_UnloadBodies(benchmark::State& state) {
+    const int n = int(state.range(0));
+    auto e = std::make_unique<Engine>();
+    e->log().setEchoLevel(LogLevel::Warning);
+    BuildList list;
+    list.set(0, "Empty", [](Scene&) {});
+    list.set(1, "Bodies", [n](Scene& s) {
+        staticBox(s, "Ground", {0, -0.5f, 0}, {400, 1, 400});
+        const int side = int(std::ceil(std::sqrt(double(n))));
+        for (int i = 0; i < n; ++i) {
+            auto& o = s.createObject("Box");
+            o.transform().setPosition({float(i % side) * 1.5f, 0.5f, float(i / side) * 1.5f});
+            o.add<BoxCollider>();
+            o.add<RigidBody>();
+        }
+    });
+    e->start(std::move(list), 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        e->scenes().loadNow(1);
+        e->frame(kDt); // the bodies enter the world
+        state.ResumeTiming();
+        e->scenes().loadNow(0);
+    }
+    state.counters["bodies"] = n;
+}
+BENCHMARK(BM_UnloadBodies)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000);
 
 } // namespace
 

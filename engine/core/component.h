@@ -37,6 +37,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace fb {
@@ -240,6 +241,9 @@ struct TriggerEvent2D {
 // ---------------------------------------------------------------- Component
 using TaskId = uint64_t;
 
+/// The pointer hooks, in the order of the bits of Component::pointerHooks().
+enum class PointerHook : uint8_t { Down, Up, Enter, Exit, Click, Drag, Scroll };
+
 /// The engine's side of the component lifecycle (onCreate/onEnable/onDisable).
 struct Lifecycle {
     /// Creates the component if it never was, then enables it when it should be live.
@@ -298,6 +302,10 @@ class Component : public std::enable_shared_from_this<Component> {
     virtual void onFocus(bool /*hasFocus*/) {}
     virtual void onDestroy() {}
 
+    /// Whether this component's class overrides the pointer hook `h` (known
+    /// from its type when it is added), so routing skips those that do not.
+    bool handlesPointer(PointerHook h) const { return (m_pointerHooks >> int(h)) & 1u; }
+
     /// Extra fields for the headless runner's scene dump, as JSON members
     /// without braces, e.g. `"text":"Hello"`. Widgets override it.
     virtual void describe(std::string& /*jsonMembers*/) const {}
@@ -332,6 +340,7 @@ class Component : public std::enable_shared_from_this<Component> {
     bool m_destroyed = false;
     // Set by the default hook bodies so the engine stops calling them.
     bool m_noFrame = false, m_noLateFrame = false, m_noPhysicsStep = false;
+    uint8_t m_pointerHooks = 0; // bit per PointerHook that the class overrides
     int m_listSlot[3] = {-1, -1, -1};
 };
 
@@ -367,6 +376,7 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
     /// onEnable run inside this call when the object is active.
     template <class T, class... A> T& add(A&&... args) {
         auto c = std::make_shared<T>(std::forward<A>(args)...);
+        c->m_pointerHooks = pointerHooksOf<T>();
         T& ref = *c;
         attach(std::move(c));
         return ref;
@@ -413,6 +423,21 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
     std::shared_ptr<SceneObject> sharedSelf() { return shared_from_this(); }
 
   private:
+    // A class overrides a hook when `&T::hook` no longer names Component's.
+    template <class T> static constexpr uint8_t pointerHooksOf() {
+        using Hook = void (Component::*)(const PointerEvent&);
+        constexpr bool own[] = {!std::is_same_v<decltype(&T::onPointerDown), Hook>,
+                                !std::is_same_v<decltype(&T::onPointerUp), Hook>,
+                                !std::is_same_v<decltype(&T::onPointerEnter), Hook>,
+                                !std::is_same_v<decltype(&T::onPointerExit), Hook>,
+                                !std::is_same_v<decltype(&T::onPointerClick), Hook>,
+                                !std::is_same_v<decltype(&T::onDrag), Hook>,
+                                !std::is_same_v<decltype(&T::onScroll), Hook>};
+        uint8_t bits = 0;
+        for (int i = 0; i < 7; ++i)
+            if (own[i]) bits |= uint8_t(1u << i);
+        return bits;
+    }
     friend class Scene;
     friend class SceneManager;
     friend class Component;

@@ -7,56 +7,15 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
 
-#include <cstdint>
-#include <cstring>
-
 namespace fb::ui {
 
 // ---------------------------------------------------------------- which hooks a component overrides
 namespace {
 
-// Component's hooks have empty default bodies, so "does this component handle
-// down?" is "does its vtable slot for onPointerDown differ from Component's".
-// Itanium C++ ABI (GCC, Clang on Linux and Android): a pointer to a virtual
-// member function holds 1 + the slot's byte offset.
-#if defined(__GNUC__) && !defined(_MSC_VER)
-struct PlainComponent : Component {};
-
-template <class F> size_t slotOf(F pmf) {
-    struct Rep {
-        uintptr_t ptr;
-        ptrdiff_t adj;
-    } rep;
-    static_assert(sizeof(F) == sizeof(Rep));
-    std::memcpy(&rep, &pmf, sizeof rep);
-    return (rep.ptr - 1) / sizeof(void*);
-}
-
-size_t hookSlot(PointerHook h) {
-    static const size_t slots[] = {
-        slotOf(&Component::onPointerDown),  slotOf(&Component::onPointerUp),
-        slotOf(&Component::onPointerEnter), slotOf(&Component::onPointerExit),
-        slotOf(&Component::onPointerClick), slotOf(&Component::onDrag),
-        slotOf(&Component::onScroll),
-    };
-    return slots[int(h)];
-}
-
-bool overrides(const Component* c, PointerHook h) {
-    static PlainComponent plain;
-    void* const* mine = *reinterpret_cast<void* const* const*>(c);
-    void* const* base = *reinterpret_cast<void* const* const*>(static_cast<const Component*>(&plain));
-    size_t slot = hookSlot(h);
-    return mine[slot] != base[slot];
-}
-#else
-bool overrides(const Component*, PointerHook) { return true; }
-#endif
-
 bool handles(const Component* c, PointerHook h) {
     if (!c->isActiveAndEnabled()) return false;
     if (h == PointerHook::Drag && dynamic_cast<const DragHandler*>(c)) return true;
-    return overrides(c, h);
+    return c->handlesPointer(h);
 }
 
 const char* hookName(PointerHook h) {

@@ -56,7 +56,7 @@ class DragHandler {
     virtual void onEndDrag(const PointerEvent&) {}
 };
 
-enum class PointerHook { Down, Up, Enter, Exit, Click, Drag, Scroll };
+using fb::PointerHook;
 
 class UiSystem : public System {
   public:

@@ -66,6 +66,32 @@ TEST(UiEvents, EventsBubbleToTheFirstParentWithAHandler) {
     EXPECT_EQ(log, (Log{"Card:down", "Card:up", "Card:click"}));
 }
 
+// Overrides reached through a base class count; a component that handles
+// only some hooks passes the others up.
+struct InheritedRecorder : Recorder {};
+struct EnterOnly : Component {
+    int enters = 0;
+    void onPointerEnter(const PointerEvent&) override { ++enters; }
+};
+
+TEST(UiEvents, EachHookGoesToTheFirstObjectWhoseClassOverridesIt) {
+    Log log;
+    EnterOnly* hover = nullptr;
+    TestEngine t([&](Scene& s) {
+        SceneObject& c = pixelCanvas(s);
+        SceneObject& card = box(c, "Card", {0, 0, 300, 300});
+        card.add<Recorder>().out = &log;
+        box(card, "Inherited", {10, 10, 50, 50}).add<InheritedRecorder>().out = &log;
+        hover = &box(card, "Hover", {100, 100, 50, 50}).add<EnterOnly>();
+    });
+    t.tap({25, 25});
+    EXPECT_EQ(log, (Log{"Inherited:down", "Inherited:up", "Inherited:click"}));
+    log.clear();
+    t.tap({125, 125});
+    EXPECT_EQ(log, (Log{"Card:down", "Card:up", "Card:click"}));
+    EXPECT_EQ(hover->enters, 1);
+}
+
 TEST(UiEvents, ReleasingElsewhereSendsUpButNoClick) {
     Overlap o;
     o.t.press({200, 200});

@@ -1,4 +1,4 @@
-#include "engine/ui/ui_demo.h"
+#include "samples/ui_demo.h"
 
 #include "engine/core/engine.h"
 #include "engine/ui/ui.h"

@@ -1,7 +1,8 @@
 // The demo scene drawn by the GL renderer, in landscape and portrait. Set
 // FB_UI_DEMO_PNG=/some/dir to also write the pictures there.
+#include "samples/ui_demo.h"
+
 #include "engine/ui/ui.h"
-#include "engine/ui/ui_demo.h"
 #include "tests/support/gl_engine.h"
 
 #include <gtest/gtest.h>

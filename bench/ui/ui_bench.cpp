@@ -1,0 +1,65 @@
+// The user interface's CPU cost: the UI system's walk of the Showcase scene
+// (every widget on one canvas) with the pointer resting and moving, and the
+// painting of the menu's icons at the size the menu shows them.
+#include "app/build_list.h"
+#include "engine/audio/audio.h"
+#include "engine/content/pictures.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/ui_system.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace fb;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+// One UI system frame (routing, then layout and drawing) of the Showcase
+// scene; `moving` moves the pointer a pixel every frame.
+void showcaseUi(benchmark::State& state, bool moving) {
+    Engine engine;
+    engine.log().setEchoLevel(LogLevel::Off);
+    engine.addSystem(std::make_unique<Audio>(AudioDevice::Mode::None));
+    engine.start(makeBuildList(), makeBuildList().indexOf("Showcase"));
+    for (int i = 0; i < 60; ++i)
+        engine.frame(kDt);
+    auto& ui = ui::UiSystem::of(engine);
+    float x = 300;
+    for (auto _ : state) {
+        if (moving) engine.input().mouseMove({x = x > 900 ? 300 : x + 1, 400});
+        ui.beginFrame();
+        ui.lateFrame();
+        Renderer::of(engine).overlay().clear();
+    }
+}
+
+void BM_ShowcaseUiResting(benchmark::State& state) { showcaseUi(state, false); }
+void BM_ShowcaseUiMoving(benchmark::State& state) { showcaseUi(state, true); }
+
+// A whole Showcase frame without GL, for the UI's share of it.
+void BM_ShowcaseFrame(benchmark::State& state) {
+    Engine engine;
+    engine.log().setEchoLevel(LogLevel::Off);
+    engine.addSystem(std::make_unique<Audio>(AudioDevice::Mode::None));
+    engine.start(makeBuildList(), makeBuildList().indexOf("Showcase"));
+    for (int i = 0; i < 60; ++i)
+        engine.frame(kDt);
+    for (auto _ : state)
+        engine.frame(kDt);
+}
+
+void BM_MenuIcons(benchmark::State& state) {
+    for (auto _ : state)
+        for (const std::string& name : paint::iconNames())
+            benchmark::DoNotOptimize(paint::icon(name, 192));
+}
+
+BENCHMARK(BM_ShowcaseUiResting)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShowcaseUiMoving)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShowcaseFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MenuIcons)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,13 +1,20 @@
-// Every built scene of the game in steady state: the cost of a frame and the
-// heap allocations per frame, with the GL renderer drawing off screen (or the
-// null renderer when no GL context can be made). Scenes that leave by
-// themselves (the start scene's loading overlay) are measured where they go.
+// Every built scene of the game in steady state: the cost of a drawn frame
+// (each frame ends with glFinish, so the GPU work is inside the measurement),
+// its draw calls and its heap allocations, beside an empty frame (one camera,
+// nothing to draw) measured in the same run. The null renderer stands in when
+// no GL context can be made. Scenes that leave by themselves (the start
+// scene's loading overlay) are measured where they go.
+//
+// The second argument is the quality level: -1 keeps the level the scene
+// starts at (the player's), 0 and 1 force one after the scene has loaded.
 #include "app/build_list.h"
 #include "bench/support/alloc_count.h"
 #include "engine/audio/audio.h"
+#include "engine/core/camera.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/window.h"
 
+#include <GLES3/gl32.h>
 #include <benchmark/benchmark.h>
 
 using namespace fb;
@@ -16,8 +23,7 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-void BM_SceneFrame(benchmark::State& state) {
-    const int index = int(state.range(0));
+void measure(benchmark::State& state, BuildList list, int index, int quality) {
     EngineConfig cfg;
     Engine engine(cfg);
     engine.log().setEchoLevel(LogLevel::Off);
@@ -26,29 +32,49 @@ void BM_SceneFrame(benchmark::State& state) {
     auto window = Window::create(engine, wc);
     if (window) GlRenderer::install(engine, *window);
     engine.addSystem(std::make_unique<Audio>(AudioDevice::Mode::None));
-    engine.start(makeBuildList(), index);
-    for (int i = 0; i < 180; ++i)
+    engine.start(std::move(list), index);
+    for (int i = 0; i < 180; ++i) {
+        if (quality >= 0) engine.screen().qualityLevel = quality;
         engine.frame(kDt); // warm up: caches, pools, first layouts
+    }
+    if (window) glFinish();
     state.SetLabel(engine.scenes().activeName() + (window ? "" : " (no GL)"));
 
     long long allocs = 0, frames = 0;
     for (auto _ : state) {
         const long long before = bench::allocations();
         engine.frame(kDt);
+        if (window) glFinish();
         allocs += bench::allocations() - before;
         ++frames;
     }
+    const RenderStats& st = Renderer::of(engine).stats();
     state.counters["allocs/frame"] = double(allocs) / double(frames ? frames : 1);
+    state.counters["drawCalls"] = st.drawCalls;
+    state.counters["triangles"] = st.triangles;
+    state.counters["quality"] = engine.screen().qualityLevel;
     engine.scenes().loadNow(engine.scenes().activeIndex()); // tear down while the context lives
+}
+
+void BM_EmptyFrame(benchmark::State& state) {
+    BuildList b;
+    b.set(0, "Empty", [](Scene& s) { s.createObject("Camera").add<Camera>(); });
+    measure(state, std::move(b), 0, int(state.range(0)));
+}
+
+void BM_SceneFrame(benchmark::State& state) {
+    measure(state, makeBuildList(), int(state.range(0)), int(state.range(1)));
 }
 
 void sceneArgs(benchmark::internal::Benchmark* b) {
     BuildList list = makeBuildList();
-    for (int i = 0; i < list.size(); ++i)
-        if (list.at(i)->recipe) b->Arg(i);
+    for (int q : {-1, 0, 1})
+        for (int i = 0; i < list.size(); ++i)
+            if (list.at(i)->recipe) b->Args({i, q});
 }
 
-BENCHMARK(BM_SceneFrame)->Apply(sceneArgs)->Unit(benchmark::kMicrosecond)->Iterations(120);
+BENCHMARK(BM_EmptyFrame)->ArgName("quality")->Arg(-1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(120);
+BENCHMARK(BM_SceneFrame)->ArgNames({"scene", "quality"})->Apply(sceneArgs)->Unit(benchmark::kMillisecond)->Iterations(120);
 
 } // namespace
 

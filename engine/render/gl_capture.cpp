@@ -1,0 +1,37 @@
+// Reading back what the player sees.
+#include "engine/render/gl_renderer_impl.h"
+
+namespace fb {
+
+using namespace gl;
+
+bool GlRenderer::Impl::readFrame(Image& out) {
+    if (!frame.fbo) return false;
+    out.width = frame.w;
+    out.height = frame.h;
+    out.pixels.resize(size_t(frame.w) * size_t(frame.h) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, frame.w, frame.h, GL_RGBA, GL_UNSIGNED_BYTE, out.pixels.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // What the player sees is opaque.
+    for (size_t k = 3; k < out.pixels.size(); k += 4)
+        out.pixels[k] = 255;
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool GlRenderer::Impl::writeShot(const std::string& path) {
+    Image img;
+    if (!readFrame(img)) {
+        log().error("Screenshot: cannot read the frame for '", path, "'");
+        return false;
+    }
+    if (!img.savePng(path)) {
+        log().error("Screenshot: cannot write '", path, "'");
+        return false;
+    }
+    log().info("Screenshot: wrote '", path, "' (", img.width, "x", img.height, ")");
+    return true;
+}
+
+} // namespace fb

@@ -1,0 +1,309 @@
+// The GL renderer's state and steps (internal to engine/render). GlRenderer's
+// pimpl, split by concern over five files:
+//   gl_resources.cpp  programs, meshes and textures on the GPU, frame and shadow targets, set-up
+//   gl_passes.cpp     GL state cache, gathering, batching and drawing per camera
+//   gl_shadows.cpp    the lights of a pass and the shadow map
+//   gl_overlay.cpp    the screen-space overlay
+//   gl_capture.cpp    reading back what the player sees
+#pragma once
+
+#include "engine/core/camera.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/mesh_renderer.h"
+
+#include <GLES3/gl32.h>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fb {
+
+namespace gl {
+
+inline constexpr int kShadowUnit = 7;
+inline constexpr GLuint kInstanceStride = 80; // mat4 + colour
+
+struct Instance {
+    float m[16];
+    float c[4];
+};
+static_assert(sizeof(Instance) == kInstanceStride);
+
+struct MeshVertex {
+    float p[3];
+    float n[3];
+    float uv[2];
+    uint8_t c[4];
+};
+static_assert(sizeof(MeshVertex) == 36);
+
+struct QuadVertex { // sprites (pos 3) and overlay (pos 2 + mode)
+    float p[3];
+    float uv[2];
+    uint8_t c[4];
+};
+
+inline uint8_t byte(float v) { return uint8_t(std::lround(clamp01(v) * 255.0f)); }
+
+struct Uniform {
+    std::string name;
+    GLint loc = -1;
+    GLenum type = 0;
+    int unit = -1; // samplers
+};
+
+struct Program {
+    GLuint id = 0;
+    std::string name;
+    bool fullScreen = false;
+    bool custom = false;
+    GLint viewProj = -1, cameraPos = -1, ambientSky = -1, ambientGround = -1, lightCount = -1, lightPos = -1,
+          lightColor = -1, shadowOn = -1, shadowSoft = -1, shadowMatrix = -1, shadowMap = -1,
+          shadowParams = -1, fog = -1, fogColor = -1;
+    std::vector<Uniform> material; // uniforms whose names start with '_'
+    uint64_t passStamp = 0;
+};
+
+struct MeshRec {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    size_t vboBytes = 0, iboBytes = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> subs; // first index, count
+    bool live = false;
+};
+
+struct TexRec {
+    GLuint tex = 0, fbo = 0, depth = 0;
+    int w = 0, h = 0, levels = 1;
+    GLenum format = GL_RGBA8;
+    bool live = false;
+};
+
+struct Target {
+    GLuint fbo = 0, color = 0, depth = 0; // colour: texture (single sample) or renderbuffer (MSAA)
+    int w = 0, h = 0, samples = 0;
+};
+
+struct DrawItem {
+    const Mesh* mesh = nullptr;
+    const Material* material = nullptr;
+    Program* program = nullptr;
+    const SpriteRenderer* sprite = nullptr;
+    int subMesh = 0;
+    uint32_t first = 0, count = 1; // instances in the source array
+    int source = 0;                // 0: m_itemMatrices, 1: queued draws
+    int colorFirst = -1;
+    int queue = 2000;
+    int sortingOrder = 0;
+    float distance = 0;
+    uint32_t order = 0; // submission order: ties sort stably without std::stable_sort's buffer
+    bool receiveShadows = true;
+};
+
+struct Batch {
+    size_t firstItem = 0, itemCount = 0;
+    uint32_t instFirst = 0, instCount = 0;
+    uint32_t spriteFirst = 0, spriteCount = 0; // quads in the sprite stream
+};
+
+struct Plane {
+    Vec3 n;
+    float d;
+};
+
+inline void frustumPlanes(const Mat4& vp, Plane out[6]) {
+    Vec4 r0 = vp.row(0), r1 = vp.row(1), r2 = vp.row(2), r3 = vp.row(3);
+    Vec4 p[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    for (int i = 0; i < 6; ++i) {
+        Vec3 n = p[i].xyz();
+        float l = n.length();
+        out[i] = l > 0 ? Plane{n / l, p[i].w / l} : Plane{{0, 0, 0}, 1};
+    }
+}
+
+inline bool sphereVisible(const Plane planes[6], Vec3 c, float r) {
+    for (int i = 0; i < 6; ++i)
+        if (Vec3::dot(planes[i].n, c) + planes[i].d < -r) return false;
+    return true;
+}
+
+inline uint32_t nextRendererId() {
+    static uint32_t next = 1;
+    return next++;
+}
+
+} // namespace gl
+
+struct GlRenderer::Impl {
+    using Program = gl::Program;
+    using MeshRec = gl::MeshRec;
+    using TexRec = gl::TexRec;
+    using Target = gl::Target;
+    using DrawItem = gl::DrawItem;
+    using Batch = gl::Batch;
+    using Plane = gl::Plane;
+    using Instance = gl::Instance;
+    using MeshVertex = gl::MeshVertex;
+    using QuadVertex = gl::QuadVertex;
+
+    GlRenderer& self;
+    Engine& engine;
+    uint32_t id;
+    std::string version;
+    int major = 3, minor = 0;
+    int maxSamples = 0;
+
+    std::map<std::string, Program, std::less<>> programs;
+    Program* lit = nullptr;
+    Program* unlit = nullptr;
+    Program* dissolve = nullptr;
+    Program* depthProg = nullptr;
+    Program* copy = nullptr;
+    GLuint overlayProg = 0;
+    GLint overlayScreen = -1, overlayTex = -1;
+    std::vector<std::string> warnedShaders;
+
+    std::vector<MeshRec> meshes;
+    std::vector<uint32_t> freeMeshes;
+    std::vector<TexRec> textures;
+    std::vector<uint32_t> freeTextures;
+    std::vector<std::pair<GpuKind, uint32_t>> pendingRelease;
+
+    GLuint white = 0;
+    GLuint emptyVao = 0;
+    GLuint instanceVbo = 0;
+    size_t instanceBytes = 0;
+    GLuint quadVao = 0, quadVbo = 0, quadIbo = 0;
+    size_t quadVboBytes = 0, quadIndexQuads = 0;
+    GLuint overlayVao = 0, overlayVbo = 0;
+    size_t overlayVboBytes = 0;
+
+    Target frame, msaa, shadow;
+    int shadowSize = 0;
+    int quality = -1;
+
+    MaterialPtr defaultLit = Material::make("lit");
+    MaterialPtr defaultSprite = Material::make("sprite");
+
+    // Per-frame scratch, kept between frames.
+    std::vector<Camera*> cameras;
+    std::vector<DrawItem> items, blended, casters;
+    std::vector<Mat4> itemMatrices;
+    std::vector<Batch> batches;
+    std::vector<Instance> inst;
+    std::vector<QuadVertex> quads;
+    struct OverlayVertex {
+        float p[2];
+        float mode;
+        float uv[2];
+        uint8_t c[4];
+    };
+    std::vector<OverlayVertex> overlayVerts;
+    std::vector<MeshVertex> meshScratch;
+    std::vector<uint32_t> indexScratch;
+    std::vector<std::string> pendingShots;
+    bool inFrame = false;
+    bool dead = false; // GPU objects freed (context gone)
+    uint64_t passStamp = 1;
+
+    // Light set-up of the pass being drawn.
+    int lightCount = 0;
+    float lightPos[16] = {}, lightColor[16] = {};
+    bool shadowOn = false, shadowSoft = false;
+    Mat4 shadowMatrix;
+    float shadowParams[4] = {};
+    Mat4 viewProj;
+    Vec3 cameraPos;
+
+    // Cached GL state.
+    int curBlend = -1, curCull = -1, curDepthWrite = -1, curDepthTest = -1;
+    GLuint curProgram = 0;
+    const Material* curMaterial = nullptr;
+    uint64_t curMaterialVersion = 0;
+
+    Impl(GlRenderer& s, Engine& e) : self(s), engine(e), id(gl::nextRendererId()) {}
+
+    Log& log() { return engine.log(); }
+    RenderStats& stats() { return self.m_stats; }
+
+    // ------------------------------------------------------------ shaders
+    GLuint compile(GLenum type, const std::string& src, const std::string& what, std::string* err);
+    GLuint link(const std::string& vs, const std::string& fs, const std::string& what,
+                std::string* err = nullptr);
+    void introspect(Program& pr);
+    Program* addProgram(const std::string& name, const std::string& vs, const std::string& fs,
+                        bool fullScreen, std::string* err = nullptr);
+    void buildPrograms();
+    Program* programFor(const Material& m);
+
+    // ------------------------------------------------------------ resources
+    void releaseNow();
+    void freeTexRec(TexRec& r);
+    void setupInstanceAttribs();
+    MeshRec* ensureMesh(const Mesh& mesh);
+    TexRec* ensureTexture(const Texture& t);
+    GLuint texName(const Texture* t);
+    /// Framebuffer drawing into texture `t` (created on first use).
+    GLuint targetFbo(const Texture& t);
+
+    // ------------------------------------------------------------ targets
+    void freeTarget(Target& t);
+    void makeTarget(Target& t, int w, int h, int samples);
+    void makeShadowTarget(int size);
+    void updateTargets();
+    GLuint sceneFbo() const { return msaa.fbo ? msaa.fbo : frame.fbo; }
+
+    // ------------------------------------------------------------ state
+    void resetStateCache();
+    void setBlend(BlendMode b);
+    void setCull(CullMode c);
+    void setDepth(bool test, bool write);
+    void useProgram(GLuint p);
+    void usePassProgram(Program& pr);
+    void bindMaterial(Program& pr, const Material& m, const Texture* mainOverride = nullptr);
+    void applyMaterialState(const Material& m);
+
+    // ------------------------------------------------------------ streams
+    void uploadInstances();
+    void pointInstances(uint32_t first);
+    void pushInstance(const Mat4& m, Color c);
+    const Mat4& itemMatrix(const DrawItem& it, uint32_t k) const;
+    Color itemColor(const DrawItem& it, uint32_t k) const;
+
+    // ------------------------------------------------------------ gathering
+    void addMeshItems(std::vector<DrawItem>& opaque, std::vector<DrawItem>& blend, const Camera& cam,
+                      const Plane planes[6]);
+    void addSpriteItems(std::vector<DrawItem>& blend, const Camera& cam, const Plane planes[6]);
+    void pushSpriteQuad(const SpriteRenderer& s);
+    static bool sameBatch(const DrawItem& a, const DrawItem& b);
+    /// Groups consecutive items that can share a draw and fills the instance
+    /// and sprite streams for them.
+    void buildBatches(std::vector<DrawItem>& list);
+    void uploadQuads();
+    void ensureQuadIndices(size_t n);
+    void drawBatches(const std::vector<DrawItem>& list, size_t from, size_t to);
+
+    // ------------------------------------------------------------ lights and shadows
+    const Light* setupLights(const Camera& cam);
+    void renderShadows(const Camera& cam, const Light& light);
+
+    // ------------------------------------------------------------ cameras
+    /// Draws `cam` into framebuffer `fbo` at pixel viewport `vp`.
+    void renderCamera(Camera& cam, GLuint fbo, int vx, int vy, int vw, int vh);
+    void compositeInto(GLuint fbo, const Texture& src, int vx, int vy, int vw, int vh);
+    void fullScreenDraw(Program& pr, const Texture& src, const Material* mat);
+    void renderCameras();
+
+    // ------------------------------------------------------------ overlay
+    void renderOverlay();
+
+    // ------------------------------------------------------------ capture
+    bool readFrame(Image& out);
+    bool writeShot(const std::string& path);
+
+    // ------------------------------------------------------------ set-up
+    void init();
+    void shutdown();
+};
+
+} // namespace fb

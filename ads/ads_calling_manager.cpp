@@ -8,9 +8,13 @@ namespace fb {
 
 namespace {
 Ref<AdsCallingManager> s_instance;
+// The run's decision, made by its first gate.
+bool s_decided = false;
+bool s_open = false;
 StaticReset s_reset([] {
     s_instance.reset();
     AdsCallingManager::isGoodDevice = false;
+    s_decided = s_open = false;
 });
 } // namespace
 
@@ -20,12 +24,20 @@ AdsCallingManager* AdsCallingManager::instance() { return s_instance.get(); }
 
 void AdsCallingManager::onCreate() {
     s_instance = this;
-    if (!isLowEndDevice() && engine().prefs().getInt("FirstTimeInstall") == 1) open();
+    if (!s_decided) {
+        s_decided = true;
+        s_open = !isLowEndDevice() && consentGiven();
+    }
+    if (s_open) open();
 }
 
 void AdsCallingManager::enableAdsManager() {
-    if (!isLowEndDevice()) open();
+    if (isLowEndDevice() || !consentGiven()) return;
+    s_decided = s_open = true;
+    open();
 }
+
+bool AdsCallingManager::consentGiven() const { return engine().prefs().getInt(kConsentKey) == 1; }
 
 bool AdsCallingManager::isLowEndDevice() const {
     auto& info = sdk::SystemInfo::of(engine());

@@ -32,6 +32,7 @@ void setPercent(ui::Text& label, int percent) {
 
 void LoadScene::onStart() {
     Prefs& prefs = engine().prefs();
+    Prefs::Transaction firstRun(prefs); // one commit for a fresh store's defaults
     if (prefs.getInt(kPrefFirstTimeInstallOnDevice) != 0) {
         Loading->setActive(true);
         PrivacyPanel->setActive(false);
@@ -146,6 +147,7 @@ void Loader::onCreate() {
 
 void Loader::onStart() {
     Prefs& prefs = engine().prefs();
+    Prefs::Transaction firstRun(prefs);
     if (prefs.getInt(kPrefFirstTimeInstall) != 0) {
         PrivacyAccepted();
     } else {

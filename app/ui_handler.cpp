@@ -34,6 +34,7 @@ void UIHandler::onStart() {
     BannerContentShow();
 
     Prefs& prefs = engine().prefs();
+    repairSound(prefs);
     const bool on = prefs.getInt(kPrefSound) == 1;
     const float volume = prefs.hasKey(kPrefGameSounds) ? prefs.getFloat(kPrefGameSounds) : (on ? 1.0f : 0.0f);
     AudioListener::setVolume(engine(), volume);
@@ -54,19 +55,28 @@ void UIHandler::playClick() {
     if (AudioSource* s = ButtonClickSound.get()) s->play();
 }
 
+void UIHandler::storeSound(Prefs& prefs, bool on) {
+    Prefs::Transaction both(prefs);
+    prefs.setFloat(kPrefGameSounds, on ? 1.0f : 0.0f);
+    prefs.setInt(kPrefSound, on ? 1 : 0);
+}
+
+void UIHandler::repairSound(Prefs& prefs) {
+    if (!prefs.hasKey(kPrefGameSounds)) return; // missing follows the switch when read
+    const bool on = prefs.getInt(kPrefSound) == 1;
+    if (prefs.getFloat(kPrefGameSounds) != (on ? 1.0f : 0.0f)) storeSound(prefs, on);
+}
+
 void UIHandler::Sound(bool Sound) {
     Prefs& prefs = engine().prefs();
+    storeSound(prefs, Sound);
     if (Sound) {
         showLook(SoundONOff, true);
         Volume = 1;
-        prefs.setFloat(kPrefGameSounds, 1);
-        prefs.setInt(kPrefSound, 1);
         playClick();
     } else {
         Volume = 0;
         showLook(SoundONOff, false);
-        prefs.setFloat(kPrefGameSounds, 0);
-        prefs.setInt(kPrefSound, 0);
         if (isOnSound) playClick(); // heard before the volume drops to 0 below
     }
     AudioListener::setVolume(engine(), Volume);

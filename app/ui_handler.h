@@ -11,6 +11,9 @@
 //  - When its scene starts the bar reads "Sound" and "Vibrate" (1 = on) and
 //    "GameSounds" (the master volume; missing reads 1 with sound on, 0 off),
 //    sets the switches and their looks, and sets the listener's volume.
+//  - "Sound" is the truth of the sound switch and "GameSounds" follows it:
+//    `Sound(on)` writes both in one transaction, and a bar that starts with a
+//    "GameSounds" that disagrees (left by an older build) repairs it first.
 //  - `Sound(on)` / `Vibrate(on)` write the store at once. The click plays on
 //    turning sound on, on turning it off only if it was on, and for the
 //    vibration switch only while sound is on.
@@ -29,6 +32,7 @@
 
 namespace fb {
 class AudioSource;
+class Prefs;
 namespace ui {
 class RectTransform;
 }
@@ -70,6 +74,11 @@ class UIHandler : public Component {
 
     /// Plays ButtonClickSound (callers test isOnSound where the rules ask).
     void playClick();
+
+    /// Stores the sound switch and the master volume that follows it, together.
+    static void storeSound(Prefs& prefs, bool on);
+    /// Sets "GameSounds" back in line with "Sound" when the two disagree.
+    static void repairSound(Prefs& prefs);
 
   private:
     Task Load();

@@ -25,9 +25,10 @@ namespace {
 struct Device {
     int memoryMb = 4096;
     std::string model = "Fidgetphone 3";
-    int firstTimeInstall = 1; // what the previous run left
+    int consent = 1; // "FirstTimeInstallOnDevice" as stored
     float fillRate = 1;
     std::vector<std::string> deviceList{"SM-J2", "Redmi Go"};
+    int firstTimeInstall = 1; // what the previous run left
 };
 
 BuildList buildList(Device d) {
@@ -38,7 +39,10 @@ BuildList buildList(Device d) {
         auto& net = sdk::TestAdNetwork::install(e);
         net.settings.fillRate = d.fillRate;
         net.settings.loadDelay = 0.2f;
-        e.prefs().setInt("FirstTimeInstall", d.firstTimeInstall);
+        if (!e.prefs().hasKey("FirstTimeInstallOnDevice")) { // what earlier runs left
+            e.prefs().setInt("FirstTimeInstall", d.firstTimeInstall);
+            e.prefs().setInt("FirstTimeInstallOnDevice", d.consent);
+        }
         AdsSetup a;
         a.deviceList = d.deviceList;
         addAdvertising(s, a);
@@ -76,7 +80,7 @@ std::string tempDir(const char* name) {
 }
 
 // ---------------------------------------------------------------- the gate
-TEST(AdsGate, OpensOnlyForCapableKnownDevicesAfterTheFirstRun) {
+TEST(AdsGate, OpensOnlyForCapableKnownDevicesAfterConsent) {
     struct Case {
         const char* what;
         Device device;
@@ -90,7 +94,9 @@ TEST(AdsGate, OpensOnlyForCapableKnownDevicesAfterTheFirstRun) {
         {"listed model, however much memory", {16000, "Samsung SM-J250F"}, false},
         {"second list entry", {8000, "Xiaomi Redmi Go"}, false},
         {"an empty list entry excludes nobody", {8000, "Fidgetphone", 1, 1, {""}}, true},
-        {"very first run", {4096, "Fidgetphone", 0}, false},
+        {"no consent stored", {4096, "Fidgetphone", 0}, false},
+        {"the menu was reached before, without consent", {4096, "Fidgetphone", 0, 1, {}, 1}, false},
+        {"consent stored, the menu never reached", {4096, "Fidgetphone", 1, 1, {}, 0}, true},
     };
     for (const auto& c : cases) {
         AdsRun r(c.device);
@@ -103,9 +109,13 @@ TEST(AdsGate, OpensOnlyForCapableKnownDevicesAfterTheFirstRun) {
     }
 }
 
-TEST(AdsGate, EnableAdsManagerSkipsOnlyTheFirstRunTest) {
+TEST(AdsGate, EnableAdsManagerOpensInTheRunButNeverBeforeConsent) {
     AdsRun first({4096, "Fidgetphone", 0});
     ASSERT_EQ(adsManager::instance(), nullptr);
+    AdsCallingManager::instance()->enableAdsManager();
+    first.t.step();
+    EXPECT_EQ(adsManager::instance(), nullptr);
+    first.t.engine().prefs().setInt("FirstTimeInstallOnDevice", 1);
     AdsCallingManager::instance()->enableAdsManager();
     first.t.step();
     EXPECT_NE(adsManager::instance(), nullptr);
@@ -114,6 +124,22 @@ TEST(AdsGate, EnableAdsManagerSkipsOnlyTheFirstRunTest) {
     AdsCallingManager::instance()->enableAdsManager();
     small.t.step();
     EXPECT_EQ(adsManager::instance(), nullptr);
+}
+
+// Consent given during the run does not open the gate before the next run,
+// also when the start scene loads again (a toy's way back to the menu).
+TEST(AdsGate, DecidesOncePerRun) {
+    AdsRun r({4096, "Fidgetphone", 0});
+    r.t.step();
+    r.t.engine().prefs().setInt("FirstTimeInstallOnDevice", 1);
+    r.t.engine().scenes().load(2);
+    r.t.step();
+    r.t.engine().scenes().load(0);
+    r.t.advance(7.0f);
+    EXPECT_EQ(adsManager::instance(), nullptr);
+    EXPECT_FALSE(AdsCallingManager::isGoodDevice);
+    EXPECT_TRUE(r.analytics().lines().empty());
+    EXPECT_EQ(r.net().loadsRequested(sdk::AdFormat::Interstitial), 0);
 }
 
 TEST(AdsGate, NothingReachesTheAnalyticsLogWhileTheGateIsClosed) {

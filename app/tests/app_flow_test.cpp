@@ -1,7 +1,11 @@
 // The real start scene and menu, driven the way a player would.
+#include "ads/ads_manager.h"
 #include "app/main_menu.h"
 #include "app/start_scene.h"
 #include "app/tests/app_test_util.h"
+#include "engine/sdk/local_analytics.h"
+#include "engine/sdk/system_info.h"
+#include "engine/sdk/test_ad_network.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +16,10 @@ using fb::test::TestEngine;
 
 BuildList shellList() {
     BuildList list;
-    list.set(0, "Start", buildStartScene);
+    list.set(0, "Start", [](Scene& s) {
+        sdk::SystemInfo::of(s.engine()).settings.memoryMb = 4096; // a device that may carry adverts
+        buildStartScene(s);
+    });
     list.set(1, "MainMenu", [](Scene& s) { buildMainMenuWith(s, {{"Toy", "A toy", "popit"}}); });
     list.set(
         2, "Toy", [](Scene& s) { s.createObject("Toy"); }, true);
@@ -57,6 +64,72 @@ TEST(AppFlow, ConsentOnceThenStraightToTheMenu) {
         EXPECT_EQ(t.engine().scenes().activeName(), "Toy");
         EXPECT_EQ(t.errors(), 0);
     }
+}
+
+// Until the player's consent is stored nothing is requested, shown or
+// logged, whichever way the run goes; the run after consent carries adverts.
+TEST(AppFlow, NoAdvertsOrAnalyticsBeforeConsentByAnyPath) {
+    struct Path {
+        const char* what;
+        int start;                             // the scene the run starts in
+        std::function<void(TestEngine&)> play; // what the player does
+    };
+    auto backToStart = [](TestEngine& t) { // a toy's way home through build index 0
+        t.engine().scenes().load(2);
+        t.advance(1.0f);
+        t.engine().scenes().load(0);
+        t.advance(8.0f);
+    };
+    const Path paths[] = {
+        {"consent refused: the panel is left unticked", 0, [](TestEngine& t) { t.advance(30.0f); }},
+        {"ticked, never continued", 0,
+         [](TestEngine& t) {
+             t.step();
+             EXPECT_TRUE(test::pressUi(t, "Agree"));
+             t.advance(8.0f);
+         }},
+        {"a fresh store straight into the menu, then the start scene", 1, backToStart},
+        {"a fresh store straight into a toy, then the start scene", 2, backToStart},
+        {"consent given, then a toy and back through the start scene", 0,
+         [&](TestEngine& t) {
+             t.step();
+             EXPECT_TRUE(test::pressUi(t, "Agree"));
+             EXPECT_TRUE(test::pressUi(t, "Continue"));
+             t.advance(4.0f);
+             EXPECT_EQ(t.engine().scenes().activeName(), "MainMenu");
+             backToStart(t);
+         }},
+    };
+    for (const Path& path : paths) {
+        SCOPED_TRACE(path.what);
+        test::TempDir dir("consent");
+        EngineConfig config;
+        config.dataDir = dir.path.string();
+        TestEngine t(shellList(), path.start, config);
+        t.muteLog();
+        path.play(t);
+        EXPECT_EQ(adsManager::instance(), nullptr);
+        EXPECT_TRUE(sdk::LocalAnalyticsLog::install(t.engine()).lines().empty());
+        auto& net = sdk::TestAdNetwork::install(t.engine());
+        EXPECT_EQ(net.loadsRequested(sdk::AdFormat::Interstitial), 0);
+        EXPECT_EQ(net.loadsRequested(sdk::AdFormat::Banner), 0);
+        EXPECT_FALSE(std::filesystem::exists(dir.path / "analytics.jsonl"));
+    }
+
+    test::TempDir dir("consented");
+    EngineConfig config;
+    config.dataDir = dir.path.string();
+    {
+        TestEngine t(shellList(), 0, config);
+        t.step();
+        ASSERT_TRUE(test::pressUi(t, "Agree"));
+        ASSERT_TRUE(test::pressUi(t, "Continue"));
+        t.advance(4.0f);
+    }
+    TestEngine t(shellList(), 0, config); // the next run
+    t.advance(6.0f);
+    ASSERT_NE(adsManager::instance(), nullptr);
+    EXPECT_EQ(sdk::LocalAnalyticsLog::install(t.engine()).lines().size(), 1u); // "gamestarted"
 }
 
 } // namespace

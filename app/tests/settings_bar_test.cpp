@@ -8,6 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace fb::app {
 namespace {
 
@@ -43,13 +49,14 @@ struct BarFixture : ::testing::Test {
     float volume() { return AudioListener::volume(t.engine()); }
 };
 
+// "Sound" is the truth: a "GameSounds" that disagrees is repaired on start.
 TEST_F(BarFixture, StartReadsTheStore) {
     struct Case {
         int sound;
         float gameSounds; // < 0: missing
         int vibrate;
         float volume;
-    } cases[] = {{1, -1, 1, 1}, {0, -1, 1, 0}, {0, 1, 0, 1}, {1, 0, 0, 0}};
+    } cases[] = {{1, -1, 1, 1}, {0, -1, 1, 0}, {0, 1, 0, 0}, {1, 0, 0, 1}, {1, 1, 1, 1}};
     for (const Case& c : cases) {
         Prefs& p = t.engine().prefs();
         p.deleteAll();
@@ -66,6 +73,9 @@ TEST_F(BarFixture, StartReadsTheStore) {
         EXPECT_EQ(bar().VibrateON[1]->activeSelf(), c.vibrate == 1);
         EXPECT_EQ(bar().VibrateON[0]->activeSelf(), c.vibrate != 1);
         EXPECT_FLOAT_EQ(volume(), c.volume);
+        if (c.gameSounds >= 0) {
+            EXPECT_FLOAT_EQ(p.getFloat("GameSounds", -1), c.volume);
+        }
     }
 }
 
@@ -178,6 +188,53 @@ TEST_F(BarFixture, BannerPushesTheContentDownOnce) {
     t.step();
     EXPECT_FLOAT_EQ(bar().Content->offsetMax().y, -190);
     EXPECT_TRUE(active("UpperBar"));
+}
+
+// A child process flips the sound switch as fast as it can and is killed at
+// a random moment; the store it leaves must hold a switch and a volume that
+// agree. FB_KILL_ROUNDS=200 runs the long version by hand.
+TEST(SoundSwitch, KilledWhileTogglingNeverLeavesTheVolumeDisagreeing) {
+    const char* env = std::getenv("FB_KILL_ROUNDS");
+    const int rounds = env ? std::max(1, std::atoi(env)) : 20;
+    test::TempDir dir("kill");
+    const std::string file = Prefs::pathInDir(dir.path.string());
+    Log log;
+    log.setEchoLevel(LogLevel::Off);
+    std::mt19937 rng(7);
+    int disagreements = 0, killed = 0;
+    for (int round = 0; round < rounds; ++round) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            Log childLog;
+            childLog.setEchoLevel(LogLevel::Off);
+            Prefs p(childLog);
+            if (!p.open(file)) _exit(1);
+            const char ready = 1;
+            if (write(fds[1], &ready, 1) != 1) _exit(1);
+            for (bool on = p.getInt("Sound") != 1;; on = !on)
+                UIHandler::storeSound(p, on);
+        }
+        close(fds[1]);
+        char ready = 0;
+        ASSERT_EQ(read(fds[0], &ready, 1), 1);
+        close(fds[0]);
+        usleep(std::uniform_int_distribution<int>(0, 20000)(rng));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        killed += WIFSIGNALED(status);
+
+        Prefs p(log);
+        ASSERT_TRUE(p.open(file));
+        if (p.hasKey("GameSounds") && p.getFloat("GameSounds") != (p.getInt("Sound") == 1 ? 1.f : 0.f))
+            ++disagreements;
+    }
+    EXPECT_EQ(killed, rounds);
+    EXPECT_EQ(disagreements, 0) << "of " << rounds << " kills";
 }
 
 } // namespace

@@ -58,6 +58,19 @@ TEST(StartScene, FirstRunShowsConsentAndWritesDefaults) {
     EXPECT_EQ(t.engine().scenes().activeName(), "MainMenu");
 }
 
+// A fresh data folder gets its table and the first-run defaults in one commit.
+TEST(StartScene, FirstRunDefaultsAreOneDurableWrite) {
+    test::TempDir dir("firstrun");
+    EngineConfig config;
+    config.dataDir = dir.path.string();
+    TestEngine t(startList(), 0, config);
+    t.step();
+    Prefs& p = t.engine().prefs();
+    ASSERT_TRUE(p.isPersistent());
+    EXPECT_EQ(p.getInt("Sound"), 1);
+    EXPECT_EQ(p.commits(), 1);
+}
+
 TEST(StartScene, LaterRunGoesStraightToTheOverlayAndKeepsSwitches) {
     TestEngine t(startList(), 0);
     Prefs& p = t.engine().prefs();

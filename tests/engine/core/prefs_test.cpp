@@ -286,25 +286,138 @@ TEST_F(PrefsTest, FileLockedByAnotherProcessIsLeftAlone) {
     other.exec("COMMIT;");
 }
 
-TEST_F(PrefsTest, FailedWriteIsLoggedKeptAndRetriedBySave) {
-    Prefs p(log);
-    ASSERT_TRUE(p.open(file()));
-    p.setInt("before", 1);
+// Another connection holds the write lock and writes a key of its own. The
+// store's writes neither wait for the lock nor wipe that key: they queue, in
+// order, and land once the lock is free, at the latest when the store closes.
+TEST_F(PrefsTest, ALockHeldElsewhereQueuesWritesAndKeepsTheOtherKeys) {
     {
+        Prefs p(log);
+        ASSERT_TRUE(p.open(file()));
+        p.setInt("before", 1);
         RawDb other(file());
-        other.exec("BEGIN EXCLUSIVE;");
+        other.exec("BEGIN IMMEDIATE; INSERT INTO prefs VALUES ('high score', 0, 900);");
         p.setInt("during", 2);
-        EXPECT_EQ(log.count(LogLevel::Error), 1);
-        EXPECT_TRUE(log.contains("'during'"));
+        EXPECT_EQ(p.queuedWrites(), 1u) << "the write waited for the lock instead of queueing";
+        p.setInt("during", 3);
+        {
+            Prefs::Transaction t(p);
+            p.setFloat("GameSounds", 0);
+            p.setInt("Sound", 0);
+        }
+        p.deleteKey("before");
+        EXPECT_EQ(p.queuedWrites(), 4u); // a transaction is one entry
+        EXPECT_EQ(p.getInt("during"), 3);
+        EXPECT_EQ(log.count(LogLevel::Warning), 1); // said once, not per write
+        EXPECT_EQ(log.count(LogLevel::Error), 0);
         EXPECT_TRUE(log.contains(file()));
-        EXPECT_EQ(p.getInt("during"), 2);
         other.exec("COMMIT;");
-    }
-    EXPECT_TRUE(p.save());
+    } // closing waits for the queue
     Prefs again(log);
     ASSERT_TRUE(again.open(file()));
-    EXPECT_EQ(again.getInt("before"), 1);
-    EXPECT_EQ(again.getInt("during"), 2);
+    EXPECT_EQ(again.getInt("high score"), 900);
+    EXPECT_FALSE(again.hasKey("before"));
+    EXPECT_EQ(again.getInt("during"), 3);
+    EXPECT_EQ(again.getInt("Sound", -1), 0);
+    EXPECT_EQ(again.getFloat("GameSounds", -1.f), 0.f);
+    EXPECT_EQ(log.count(LogLevel::Error), 0);
+}
+
+// While something waits for the lock, later writes queue behind it, so the
+// last value written is the one on disk; once the queue drains, writes go
+// straight to the file again.
+TEST_F(PrefsTest, QueuedWritesDrainInTheBackgroundInOrder) {
+    Prefs p(log);
+    ASSERT_TRUE(p.open(file()));
+    p.setInt("k", 0);
+    auto other = std::make_unique<RawDb>(file());
+    other->exec("BEGIN IMMEDIATE;");
+    for (int i = 1; i <= 20; ++i)
+        p.setInt("k", i);
+    EXPECT_EQ(p.queuedWrites(), 20u);
+    other->exec("COMMIT;");
+    other.reset();
+    EXPECT_TRUE(p.save());
+    EXPECT_EQ(p.queuedWrites(), 0u);
+    RawDb check(file());
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(check.db, "SELECT value FROM prefs WHERE key = 'k'", -1, &st, nullptr);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 20);
+    sqlite3_finalize(st);
+    const int before = p.commits();
+    p.setInt("k", 21);
+    EXPECT_EQ(p.queuedWrites(), 0u);
+    EXPECT_EQ(p.commits(), before + 1);
+}
+
+// A fresh file's table and its first writes are one commit; a transaction
+// is one commit however many keys it holds, and transactions nest.
+TEST_F(PrefsTest, TransactionsAreOneCommit) {
+    Prefs p(log);
+    ASSERT_TRUE(p.open(file()));
+    EXPECT_EQ(p.commits(), 0);
+    {
+        Prefs::Transaction outer(p);
+        p.setInt("Vibrate", 1);
+        {
+            Prefs::Transaction inner(p);
+            p.setInt("Sound", 1);
+        }
+        p.setInt("FirstTimeInstall", 0);
+        EXPECT_EQ(p.getInt("Sound"), 1); // reads see it at once
+        EXPECT_EQ(p.commits(), 0);
+    }
+    EXPECT_EQ(p.commits(), 1);
+    Prefs again(log);
+    ASSERT_TRUE(again.open(file()));
+    EXPECT_EQ(again.getInt("Vibrate"), 1);
+    EXPECT_EQ(again.getInt("Sound"), 1);
+    EXPECT_TRUE(again.hasKey("FirstTimeInstall"));
+}
+
+// A healthy store in a folder that cannot be written (no -shm can be made
+// next to it) keeps its values for the run and says so once.
+TEST_F(PrefsTest, ReadOnlyFolderKeepsTheStoredValues) {
+    {
+        Prefs p(log);
+        ASSERT_TRUE(p.open(file()));
+        p.setInt("FirstTimeInstallOnDevice", 1);
+        p.setString("name", "kept");
+    }
+    ASSERT_FALSE(fs::exists(file() + "-shm"));
+    const auto readable = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const auto enterable = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    fs::permissions(file(), readable);
+    fs::permissions(dir, readable | enterable);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // Root writes anywhere: look at the folder as an ordinary user does.
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(16);
+        int fault = 0;
+        try {
+            Log childLog;
+            childLog.setEchoLevel(LogLevel::Off);
+            Prefs p(childLog);
+            p.open(file());
+            if (p.getInt("FirstTimeInstallOnDevice") != 1 || p.getString("name") != "kept") fault |= 1;
+            if (!p.isReadOnly() || p.isPersistent()) fault |= 2;
+            p.setInt("later", 5);
+            p.setInt("later", 6);
+            if (p.getInt("later") != 6) fault |= 4;
+            if (childLog.count(LogLevel::Warning) != 1 || !childLog.contains("cannot be written")) fault |= 8;
+        } catch (...) {
+            fault |= 32;
+        }
+        _exit(fault);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    fs::permissions(dir, fs::perms::owner_all);
+    fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1 values lost, 2 not read-only, 4 cache, 8 log";
+    EXPECT_TRUE(asideFiles().empty());
 }
 
 // A child process writes as fast as it can and reports each finished write;

@@ -10,6 +10,8 @@
 #include "bowling/scoreboard.h"
 #include "bowling/spawn_player.h"
 #include "bowling/widgets.h"
+#include "engine/anim/animation.h"
+#include "engine/anim/clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/synth.h"
 #include "engine/content/mesh_makers.h"
@@ -270,6 +272,36 @@ void makeRack(SceneObject& root) {
         col.material = pinSurface;
         pin.add<Pin>().BallHitSound = &sound(pin, sounds().pinHit, 0.6f);
     }
+}
+
+void addPinSetterMotion(PinSetter& setter, fb::SceneObject& assembly, fb::SceneObject& sweeper) {
+    // The deck comes down over the pins and goes back up; the sweeper bar
+    // drops in front of the pins, pushes through to the pit and lifts away.
+    const fb::Vec3 a = assembly.transform().localPosition();
+    auto down = std::make_shared<fb::AnimationClip>("PinSetterDown");
+    down->position("",
+                   {{0, a}, {0.6f, a + fb::Vec3{0, -0.38f, 0}}, {1.4f, a + fb::Vec3{0, -0.38f, 0}}, {2, a}},
+                   fb::Interpolation::Smooth);
+    auto& anim = assembly.add<fb::Animation>();
+    anim.playAutomatically = false;
+    anim.addClip(down);
+    anim.clip = down;
+
+    const fb::Vec3 s = sweeper.transform().localPosition();
+    auto sweep = std::make_shared<fb::AnimationClip>("Sweep");
+    sweep->position("",
+                    {{0, s},
+                     {0.4f, s + fb::Vec3{0, -0.42f, 0}},
+                     {1.4f, s + fb::Vec3{0, -0.42f, 1.3f}},
+                     {1.7f, s + fb::Vec3{0, 0, 1.3f}},
+                     {2.0f, s}},
+                    fb::Interpolation::Smooth);
+    auto& sw = sweeper.add<fb::Animation>();
+    sw.playAutomatically = false;
+    sw.addClip(sweep);
+    sw.clip = sweep;
+    setter.assembly = &anim;
+    setter.sweeper = &sw;
 }
 
 // ---------------------------------------------------------------- shared scene parts

@@ -22,8 +22,6 @@
 
 namespace BowlingKit {
 
-class PinSetter;
-
 void buildBowlingMenu(fb::Scene& scene);
 void buildAlleyMaple(fb::Scene& scene);
 void buildAlleyNeon(fb::Scene& scene);
@@ -33,9 +31,6 @@ void buildPracticeLane(fb::Scene& scene);
 void registerBowlingTemplates(fb::Engine& engine);
 /// A computer player of `difficulty` (0 easy … 2 hard) playing as `playerIndex`.
 fb::Template computerPlayerTemplate(std::string name, int difficulty, int playerIndex);
-
-/// Pin setter and sweeper clips (kept in their own file, see pin_setter.cpp).
-void addPinSetterMotion(PinSetter& setter, fb::SceneObject& assembly, fb::SceneObject& sweeper);
 
 /// Number of alleys the menu offers (build indices menu + 1 … menu + kAlleys).
 constexpr int kAlleys = 2;

@@ -18,19 +18,22 @@ fb::StaticReset s_reset([] {
 });
 } // namespace
 
-void GameScript::onEnable() {
-    B::onBallHitBowlingPit.subscribe(this, &GameScript::onBallHitBowlingPit);
-    B::onPinDown.subscribe(this, &GameScript::onPinDown);
-    B::onGutterBall.subscribe(this, &GameScript::onGutterBall);
-    B::onGameOver.subscribe(this, &GameScript::onGameOver);
+// ---------------------------------------------------------------- Referee
+void Referee::onFireBall() {
+    m_rolling = true;
+    startSequence(watchThrow(++m_throwSerial));
 }
 
-void GameScript::onDisable() {
-    B::onBallHitBowlingPit.unsubscribe(this, &GameScript::onBallHitBowlingPit);
-    B::onPinDown.unsubscribe(this, &GameScript::onPinDown);
-    B::onGutterBall.unsubscribe(this, &GameScript::onGutterBall);
-    B::onGameOver.unsubscribe(this, &GameScript::onGameOver);
+fb::Task Referee::watchThrow(int serial) {
+    co_await fb::wait(throwTimeout);
+    if (serial != m_throwSerial || !m_rolling) co_return;
+    log().info("The ball never reached the pit; the throw is scored as it lies");
+    onBallHitBowlingPit("bowlingPit");
 }
+
+// ---------------------------------------------------------------- GameScript
+void GameScript::onEnable() { m_hub.on(); }
+void GameScript::onDisable() { m_hub.off(); }
 
 void GameScript::onStart() {
     ins = this;
@@ -43,7 +46,9 @@ void GameScript::onGutterBall() { m_gutterBall = true; }
 void GameScript::onGameOver(bool) { m_gameover = true; }
 
 void GameScript::onBallHitBowlingPit(const std::string& id) {
-    if (!isPitId(id) || !m_canReset || m_gameover) return;
+    if (!isPitId(id)) return;
+    arrived();
+    if (!m_canReset || m_gameover) return;
     m_canReset = false;
     startSequence(resetPins());
 }
@@ -131,7 +136,9 @@ void GameScript::handleFinalThrow() {
         const int combo = m_prevScore + m_score;
         log().info("throw ", m_throw, " m_score ", m_score, " + comboSccore", combo, " m_prevScore ",
                    m_prevScore);
-        if (m_score == 10 || m_prevScore == 10 || combo == 10)
+        if (m_prevScore == 10 && m_score < 10)
+            B::removePins(); // strike, then a count: the third ball goes at the pins left
+        else if (m_score == 10 || m_prevScore == 10 || combo == 10)
             B::resetPins();
         else
             doGameOver();
@@ -177,20 +184,15 @@ void GameScript::describe(std::string& json) const {
 }
 
 // ---------------------------------------------------------------- DummyScene
-void DummyScene::onEnable() {
-    B::onPinDown.subscribe(this, &DummyScene::onPinDown);
-    B::onBallHitBowlingPit.subscribe(this, &DummyScene::onBallHitBowlingPit);
-}
-
-void DummyScene::onDisable() {
-    B::onPinDown.unsubscribe(this, &DummyScene::onPinDown);
-    B::onBallHitBowlingPit.unsubscribe(this, &DummyScene::onBallHitBowlingPit);
-}
+void DummyScene::onEnable() { m_hub.on(); }
+void DummyScene::onDisable() { m_hub.off(); }
 
 void DummyScene::onPinDown() { m_score += 1; }
 
 void DummyScene::onBallHitBowlingPit(const std::string& id) {
-    if (!isPitId(id) || !m_isClear) return;
+    if (!isPitId(id)) return;
+    arrived();
+    if (!m_isClear) return;
     m_isClear = false;
     startSequence(cycle());
 }

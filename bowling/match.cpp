@@ -32,15 +32,8 @@ void ConnectManager::onCreate() {
         if (auto* l = o->get<Label>()) playersInRoomLbl = l;
 }
 
-void ConnectManager::onEnable() {
-    BaseGameManager::onConnect.subscribe(this, &ConnectManager::connect);
-    BaseGameManager::onDisconnect.subscribe(this, &ConnectManager::disconnect);
-}
-
-void ConnectManager::onDisable() {
-    BaseGameManager::onConnect.unsubscribe(this, &ConnectManager::connect);
-    BaseGameManager::onDisconnect.unsubscribe(this, &ConnectManager::disconnect);
-}
+void ConnectManager::onEnable() { m_hub.on(); }
+void ConnectManager::onDisable() { m_hub.off(); }
 
 void ConnectManager::connect(bool, int levelToLoad, int nomHumans, int nomAI) {
     m_aiToSpawn = nomAI;

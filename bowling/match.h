@@ -14,6 +14,7 @@
 //    run (ConnectEnabler keeps it unique).
 #pragma once
 
+#include "bowling/event_hub.h"
 #include "bowling/widgets.h"
 #include "engine/core/component.h"
 
@@ -71,6 +72,9 @@ class ConnectManager : public fb::Component {
     int m_aiToSpawn = 0;
     int m_nomHumans = 0;
     bool m_useShotClock = false;
+    Subscriptions m_hub{this,
+                        {listen(BaseGameManager::onConnect, &ConnectManager::connect),
+                         listen(BaseGameManager::onDisconnect, &ConnectManager::disconnect)}};
 };
 
 class ConnectEnabler : public fb::Component {

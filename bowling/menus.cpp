@@ -138,12 +138,8 @@ void MainMenuState::setActive(const Ref<SceneObject>& o, bool on) {
     if (auto* obj = o.get()) obj->setActive(on);
 }
 
-void MainMenuState::onEnable() {
-    BaseGameManager::onButtonPress.subscribe(this, &MainMenuState::onButtonPress);
-}
-void MainMenuState::onDisable() {
-    BaseGameManager::onButtonPress.unsubscribe(this, &MainMenuState::onButtonPress);
-}
+void MainMenuState::onEnable() { m_hub.on(); }
+void MainMenuState::onDisable() { m_hub.off(); }
 
 void MainMenuState::show(TouchButton2* button, const std::vector<std::string>& pictures, int value,
                          const char* what) {
@@ -238,8 +234,8 @@ void MainMenuState::onButtonPress(const std::string& id) {
 }
 
 // ---------------------------------------------------------------- PausePanel
-void PausePanel::onEnable() { BaseGameManager::onButtonPress.subscribe(this, &PausePanel::onButtonPress); }
-void PausePanel::onDisable() { BaseGameManager::onButtonPress.unsubscribe(this, &PausePanel::onButtonPress); }
+void PausePanel::onEnable() { m_hub.on(); }
+void PausePanel::onDisable() { m_hub.off(); }
 
 void PausePanel::onFrame() {
     if (engine().input().keyDown(fb::Key::Escape)) BaseGameManager::buttonPress("Pause");
@@ -287,15 +283,8 @@ void PausePanel::onButtonPress(const std::string& id) {
 }
 
 // ---------------------------------------------------------------- ResultsState
-void ResultsState::onEnable() {
-    BaseGameManager::onGameOver.subscribe(this, &ResultsState::onGameOver);
-    BaseGameManager::onButtonPress.subscribe(this, &ResultsState::onButtonPress);
-}
-
-void ResultsState::onDisable() {
-    BaseGameManager::onGameOver.unsubscribe(this, &ResultsState::onGameOver);
-    BaseGameManager::onButtonPress.unsubscribe(this, &ResultsState::onButtonPress);
-}
+void ResultsState::onEnable() { m_hub.on(); }
+void ResultsState::onDisable() { m_hub.off(); }
 
 void ResultsState::onStart() {
     if (auto* p = gameoverPanel.get()) p->setActive(false);
@@ -333,10 +322,8 @@ void ResultsState::onButtonPress(const std::string& id) {
 }
 
 // ---------------------------------------------------------------- TitleCard
-void TitleCard::onEnable() { BaseGameManager::onShowTitleCard.subscribe(this, &TitleCard::onShowTitleCard); }
-void TitleCard::onDisable() {
-    BaseGameManager::onShowTitleCard.unsubscribe(this, &TitleCard::onShowTitleCard);
-}
+void TitleCard::onEnable() { m_hub.on(); }
+void TitleCard::onDisable() { m_hub.off(); }
 
 void TitleCard::onShowTitleCard(const std::string& str) {
     if (auto* l = label.get()) l->setText(str);
@@ -349,15 +336,8 @@ void TitleCard::onShowTitleCard(const std::string& str) {
 }
 
 // ---------------------------------------------------------------- FadeOutTexture
-void FadeOutTexture::onEnable() {
-    BaseGameManager::onFadeOut.subscribe(this, &FadeOutTexture::onFadeOut);
-    BaseGameManager::onFadeIn.subscribe(this, &FadeOutTexture::onFadeIn);
-}
-
-void FadeOutTexture::onDisable() {
-    BaseGameManager::onFadeOut.unsubscribe(this, &FadeOutTexture::onFadeOut);
-    BaseGameManager::onFadeIn.unsubscribe(this, &FadeOutTexture::onFadeIn);
-}
+void FadeOutTexture::onEnable() { m_hub.on(); }
+void FadeOutTexture::onDisable() { m_hub.off(); }
 
 namespace {
 Tween fadeTo(FadeOutTexture& self, float alpha, float duration) {

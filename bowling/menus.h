@@ -19,6 +19,7 @@
 //  - A stored option that has no picture is logged and shown as nothing.
 #pragma once
 
+#include "bowling/event_hub.h"
 #include "bowling/widgets.h"
 #include "engine/anim/tween.h"
 #include "engine/core/component.h"
@@ -98,6 +99,8 @@ class MainMenuState : public fb::Component {
     void toggleQuality();
     void startGame();
     static void setActive(const fb::Ref<fb::SceneObject>& o, bool on);
+
+    Subscriptions m_hub{this, {listen(BaseGameManager::onButtonPress, &MainMenuState::onButtonPress)}};
 };
 
 class PausePanel : public fb::Component {
@@ -116,6 +119,7 @@ class PausePanel : public fb::Component {
 
   private:
     fb::Tween m_slide;
+    Subscriptions m_hub{this, {listen(BaseGameManager::onButtonPress, &PausePanel::onButtonPress)}};
 };
 
 class ResultsState : public fb::Component {
@@ -128,6 +132,11 @@ class ResultsState : public fb::Component {
     void onStart() override;
     void onGameOver(bool vic);
     void onButtonPress(const std::string& buttonID);
+
+  private:
+    Subscriptions m_hub{this,
+                        {listen(BaseGameManager::onGameOver, &ResultsState::onGameOver),
+                         listen(BaseGameManager::onButtonPress, &ResultsState::onButtonPress)}};
 };
 
 class TitleCard : public fb::Component {
@@ -140,6 +149,7 @@ class TitleCard : public fb::Component {
 
   private:
     fb::Tween m_slide;
+    Subscriptions m_hub{this, {listen(BaseGameManager::onShowTitleCard, &TitleCard::onShowTitleCard)}};
 };
 
 /// Fades its object's Picture to opaque and back on `fadeOut` / `fadeIn`.
@@ -154,6 +164,9 @@ class FadeOutTexture : public fb::Component {
     fb::Tween m_fade;
     bool m_fadingOut = false;
     bool m_fadeInPending = false;
+    Subscriptions m_hub{this,
+                        {listen(BaseGameManager::onFadeOut, &FadeOutTexture::onFadeOut),
+                         listen(BaseGameManager::onFadeIn, &FadeOutTexture::onFadeIn)}};
 };
 
 class CameraFOY : public fb::Component {

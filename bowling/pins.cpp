@@ -1,7 +1,11 @@
 #include "bowling/pins.h"
 
-#include "bowling/event_hub.h"
+#include <algorithm>
+#include <cmath>
+
 #include "bowling/game_script.h"
+#include "bowling/rules.h"
+#include "engine/anim/animation.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/physics/rigid_body.h"
@@ -17,23 +21,16 @@ void Pin::onCreate() {
     m_rigidBody = get<fb::RigidBody>();
 }
 
-void Pin::onEnable() {
-    B::onSetPins.subscribe(this, &Pin::onClearPins);
-    B::onRemovePin.subscribe(this, &Pin::onRemovePin);
-    B::onResetPin.subscribe(this, &Pin::onResetPin);
-}
-
-void Pin::onDisable() {
-    B::onSetPins.unsubscribe(this, &Pin::onClearPins);
-    B::onRemovePin.unsubscribe(this, &Pin::onRemovePin);
-    B::onResetPin.unsubscribe(this, &Pin::onResetPin);
-}
+void Pin::onEnable() { m_hub.on(); }
+void Pin::onDisable() { m_hub.off(); }
 
 void Pin::onFrame() {
     auto* body = m_rigidBody.get();
     if (!body || body->isKinematic) return;
     const float d = fb::Vec3::distance(transform().position(), m_initalPos);
-    if (transform().rotation().z > pinWobbleRotZ && !m_isDown) {
+    // A turn whose quaternion has a component q about a level axis tips the pin by 2 asin(q).
+    const float leanLimit = 2 * std::asin(std::clamp(pinWobbleRotZ, 0.0f, 1.0f)) * 57.29578f;
+    if (rules::tiltDegrees(transform().rotation()) > leanLimit && !m_isDown) {
         if (m_pinWobbleCounter > pinWobbleFrames) {
             B::pinDown();
             m_isDown = true;
@@ -103,6 +100,22 @@ fb::Task Pin::afterFewSec() {
     if (auto* game = GameScript::ins.get())
         if (auto* l = game->RemainingThrow.get()) l->setText("2");
 }
+
+// ---------------------------------------------------------------- PinSetter
+void PinSetter::onEnable() { m_hub.on(); }
+void PinSetter::onDisable() { m_hub.off(); }
+
+namespace {
+void playOn(const fb::Ref<fb::Animation>& a) {
+    if (auto* anim = a.get()) {
+        anim->object().setActive(true);
+        anim->play();
+    }
+}
+} // namespace
+
+void PinSetter::onSetPins(bool) { playOn(assembly); }
+void PinSetter::onSweepPins() { playOn(sweeper); }
 
 // ---------------------------------------------------------------- BowlingPitTrigger
 void BowlingPitTrigger::onTriggerEnter(const fb::TriggerEvent& e) {

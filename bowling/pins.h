@@ -6,9 +6,11 @@
 //
 // Contracts
 //  - A pin counts as down when it has moved more than `deltaChange` from its
-//    standing place, or on a frame when its rotation quaternion's z exceeds
-//    `pinWobbleRotZ` once more than `pinWobbleFrames` such frames were seen
-//    (they need not be consecutive). Only a positive z counts as a lean.
+//    standing place, or on a frame when it is tipped from upright, in any
+//    direction, by more than the lean of a turn whose quaternion component is
+//    `pinWobbleRotZ` (0.26: about 30 degrees), once more than
+//    `pinWobbleFrames` such frames were seen (they need not be consecutive).
+//    A spin about the vertical is no lean.
 //  - A pin counts once between two resets. Fall detection pauses while the
 //    body is kinematic (lifted by the pin setter).
 //  - Putting a pin back (remove for a standing pin, reset for all) stops any
@@ -17,6 +19,7 @@
 //    object's name contains "Ball" enters it.
 #pragma once
 
+#include "bowling/event_hub.h"
 #include "engine/anim/tween.h"
 #include "engine/core/component.h"
 #include "engine/core/task.h"
@@ -66,6 +69,10 @@ class Pin : public fb::Component {
     bool m_isDown = false;
     int m_pinWobbleCounter = 0;
     fb::Tween m_lift;
+    Subscriptions m_hub{this,
+                        {listen(BaseGameManager::onSetPins, &Pin::onClearPins),
+                         listen(BaseGameManager::onRemovePin, &Pin::onRemovePin),
+                         listen(BaseGameManager::onResetPin, &Pin::onResetPin)}};
 };
 
 class PinSetter : public fb::Component {
@@ -77,6 +84,11 @@ class PinSetter : public fb::Component {
     void onDisable() override;
     void onSetPins(bool pinsUp);
     void onSweepPins();
+
+  private:
+    Subscriptions m_hub{this,
+                        {listen(BaseGameManager::onSetPins, &PinSetter::onSetPins),
+                         listen(BaseGameManager::onSweepPins, &PinSetter::onSweepPins)}};
 };
 
 class BowlingPitTrigger : public fb::Component {

@@ -22,8 +22,8 @@ void Ball::captureStart() {
     m_initalRot = transform().rotation();
 }
 
-void Ball::onEnable() { B::onBallHitBowlingPit.subscribe(this, &Ball::onBallHitBowlingPit); }
-void Ball::onDisable() { B::onBallHitBowlingPit.unsubscribe(this, &Ball::onBallHitBowlingPit); }
+void Ball::onEnable() { m_hub.on(); }
+void Ball::onDisable() { m_hub.off(); }
 
 void Ball::_fireBall(Vec3 vec) {
     auto* body = m_rigidBody.get();
@@ -49,6 +49,7 @@ void Ball::reset() {
         body->isKinematic = true;
     }
     transform().setPosition(m_initalPos);
+    if (auto* p = pointerGO.get()) p->setActive(true);
 }
 
 void Ball::onBallHitBowlingPit(const std::string&) {
@@ -72,7 +73,7 @@ void Ball::onDrag(const fb::PointerEvent& e) {
     if (!cam) return;
     const Vec3 world = cam->screenToWorldPoint({e.position.x, e.position.y, screenPoint.z});
     Vec3 p = transform().position();
-    p.x = world.x + offset.x;
+    p.x = fb::clamp(world.x + offset.x, dragRange.x, dragRange.y);
     transform().setPosition(p);
 }
 
@@ -150,20 +151,12 @@ void FlickScript::onFrame() {
 void BasePlayer::onStart() {
     m_ball = object().getInChildren<Ball>(true);
     m_myTurn = playerIndex == 0;
+    captureStart();
     onPlayerTurn(0);
 }
 
-void BasePlayer::onEnable() {
-    B::onPlayerTurn.subscribe(this, &BasePlayer::onPlayerTurn);
-    B::onResetPlayer.subscribe(this, &BasePlayer::onResetPlayer);
-    B::onGameOver.subscribe(this, &BasePlayer::onGameOver);
-}
-
-void BasePlayer::onDisable() {
-    B::onPlayerTurn.unsubscribe(this, &BasePlayer::onPlayerTurn);
-    B::onResetPlayer.unsubscribe(this, &BasePlayer::onResetPlayer);
-    B::onGameOver.unsubscribe(this, &BasePlayer::onGameOver);
-}
+void BasePlayer::onEnable() { m_hub.on(); }
+void BasePlayer::onDisable() { m_hub.off(); }
 
 void BasePlayer::onPlayerTurn(int pi) {
     auto* ball = m_ball.get();
@@ -179,6 +172,12 @@ void BasePlayer::onPlayerTurn(int pi) {
 
 void BasePlayer::reset() {
     m_fired = false;
+    m_step.kill();
+    Vec3 p = transform().position();
+    if (p.x != m_startX) {
+        p.x = m_startX;
+        transform().setPosition(p);
+    }
     if (auto* ball = m_ball.get()) ball->reset();
 }
 
@@ -192,17 +191,18 @@ void HumanPlayer::onStart() {
     const int rank = engine().prefs().getInt("Rank", 0);
     m_power = power - powerScalarPerLevel * float(rank);
     m_xScalar = xScalar * float(rank);
+    captureStart();
     if (auto* ball = m_ball.get()) ball->captureStart();
 }
 
 void HumanPlayer::onEnable() {
     BasePlayer::onEnable();
-    B::onFlick.subscribe(this, &HumanPlayer::onFlick);
+    m_flicks.on();
 }
 
 void HumanPlayer::onDisable() {
     BasePlayer::onDisable();
-    B::onFlick.unsubscribe(this, &HumanPlayer::onFlick);
+    m_flicks.off();
 }
 
 void HumanPlayer::onFlick(Vec3 startPos, Vec3 endPos, float swipeTime) {
@@ -236,9 +236,12 @@ void HumanPlayer::onFrame() {
 }
 
 // ---------------------------------------------------------------- AIPlayer
-void AIPlayer::onCreate() {
+void AIPlayer::onCreate() { collectPins(); }
+
+void AIPlayer::collectPins() {
     std::vector<Pin*> pins;
     engine().scenes().findComponents(pins);
+    m_pins.clear();
     for (auto* p : pins)
         m_pins.emplace_back(p);
 }
@@ -248,12 +251,18 @@ void AIPlayer::onFrame() {
 }
 
 void AIPlayer::findClosestPin() {
-    std::vector<Vec3> places;
-    places.reserve(m_pins.size());
-    for (auto& p : m_pins)
-        if (auto* pin = p.get()) places.push_back(pin->transform().position());
-    const int i = rules::closestPin(transform().position(), places);
-    if (i >= 0) m_targetX = places[size_t(i)].x;
+    const auto known = [this] {
+        m_places.clear();
+        for (auto& p : m_pins)
+            if (auto* pin = p.get()) m_places.push_back(pin->transform().position());
+        return !m_places.empty();
+    };
+    if (!known()) {
+        collectPins();
+        known();
+    }
+    const int i = rules::closestPin(transform().position(), m_places);
+    if (i >= 0) m_targetX = m_places[size_t(i)].x;
 }
 
 void AIPlayer::reset() {
@@ -274,7 +283,7 @@ fb::Task AIPlayer::fireBallIE() {
     const float vel = engine().random().range(minPower, maxPower);
     if (m_frame == 1) {
         findClosestPin();
-        fb::tween::moveX(transform(), m_targetX, 0.5f);
+        m_step = fb::tween::moveX(transform(), m_targetX, 0.5f);
         co_await fb::wait(1.25f);
     }
     m_frame += 1;
@@ -286,15 +295,8 @@ fb::Task AIPlayer::fireBallIE() {
 // ---------------------------------------------------------------- speed limits
 void MinSpeed::onCreate() { m_rigidBody = get<fb::RigidBody>(); }
 
-void MinSpeed::onEnable() {
-    B::onResetPlayer.subscribe(this, &MinSpeed::onResetPlayer);
-    B::onBallHitBowlingPit.subscribe(this, &MinSpeed::onBallHitBowlingPit);
-}
-
-void MinSpeed::onDisable() {
-    B::onResetPlayer.unsubscribe(this, &MinSpeed::onResetPlayer);
-    B::onBallHitBowlingPit.unsubscribe(this, &MinSpeed::onBallHitBowlingPit);
-}
+void MinSpeed::onEnable() { m_hub.on(); }
+void MinSpeed::onDisable() { m_hub.off(); }
 
 void MinSpeed::onResetPlayer(int) { m_on = true; }
 
@@ -317,8 +319,8 @@ void MaxSpeed::onPhysicsStep() {
 }
 
 // ---------------------------------------------------------------- camera rig
-void FollowCamera::onEnable() { B::onSetActiveBall.subscribe(this, &FollowCamera::onSetActiveBall); }
-void FollowCamera::onDisable() { B::onSetActiveBall.unsubscribe(this, &FollowCamera::onSetActiveBall); }
+void FollowCamera::onEnable() { m_hub.on(); }
+void FollowCamera::onDisable() { m_hub.off(); }
 
 void FollowCamera::onSetActiveBall(fb::Transform* b) { m_ballTransform = b ? &b->object() : nullptr; }
 

@@ -8,8 +8,14 @@
 //
 // Contracts
 //  - A ball is kinematic at its start until thrown, dynamic while rolling,
-//    and put back by `reset` (on `onResetPlayer`). A throw while the time
-//    scale is 0 is ignored; a second throw before the reset is ignored.
+//    and put back by `reset` (on `onResetPlayer`), its aiming arrow shown
+//    again. A throw while the time scale is 0 is ignored; a second throw
+//    before the reset is ignored.
+//  - Sliding the ball sideways before the throw keeps it on the lane
+//    (`dragRange`).
+//  - A player's reset also puts the player back at its starting x, so every
+//    ball starts from the same place (the computer steps aside only for the
+//    ball it is about to throw).
 //  - The gutter (objects tagged "Gutter") captures a ball: on first contact
 //    it raises `gutterBall`, keeps only the forward speed and snaps the ball
 //    to the gutter's centre line; while touching, the speed correction repeats
@@ -19,6 +25,7 @@
 //  - FollowCamera and Constraint run after all other per-frame work.
 #pragma once
 
+#include "bowling/event_hub.h"
 #include "bowling/rules.h"
 #include "engine/anim/tween.h"
 #include "engine/core/component.h"
@@ -45,6 +52,8 @@ class Ball : public fb::Component {
     fb::Vec3 screenPoint;
     fb::Vec3 offset;
     float dragThreshold = 20;
+    /// The x the ball can be slid to before the throw: the lane less the ball's radius.
+    fb::Vec2 dragRange{-0.415f, 0.415f};
 
     void onStart() override;
     void onEnable() override;
@@ -75,6 +84,7 @@ class Ball : public fb::Component {
     fb::Quat m_initalRot;
     bool m_mouseDown = false;
     fb::Vec3 m_prevLoc;
+    Subscriptions m_hub{this, {listen(BaseGameManager::onBallHitBowlingPit, &Ball::onBallHitBowlingPit)}};
 };
 
 class FlickScript : public fb::Component {
@@ -112,11 +122,22 @@ class BasePlayer : public fb::Component {
     bool hasFired() const { return m_fired; }
 
   protected:
+    /// Takes the current x as the place every ball starts from.
+    void captureStart() { m_startX = transform().position().x; }
+
     fb::Ref<Ball> m_ball;
     bool m_fired = false;
     bool m_gameOver = false;
     bool m_myTurn = false;
     int m_frame = 0;
+    float m_startX = 0;
+    fb::Tween m_step;
+
+  private:
+    Subscriptions m_hub{this,
+                        {listen(BaseGameManager::onPlayerTurn, &BasePlayer::onPlayerTurn),
+                         listen(BaseGameManager::onResetPlayer, &BasePlayer::onResetPlayer),
+                         listen(BaseGameManager::onGameOver, &BasePlayer::onGameOver)}};
 };
 
 class HumanPlayer : public BasePlayer {
@@ -135,6 +156,7 @@ class HumanPlayer : public BasePlayer {
   private:
     float m_power = 100;
     float m_xScalar = 0;
+    Subscriptions m_flicks{this, {listen(BaseGameManager::onFlick, &HumanPlayer::onFlick)}};
 };
 
 class AIPlayer : public BasePlayer {
@@ -150,14 +172,17 @@ class AIPlayer : public BasePlayer {
     void reset() override;
 
     float targetX() const { return m_targetX; }
-    /// Finds the pin closest to the player; sets the target x.
+    /// Finds the pin closest to the player; sets the target x. Pins spawned
+    /// after the player (the rack) are looked up the first time it aims.
     void findClosestPin();
     int knownPins() const { return int(m_pins.size()); }
 
   private:
     fb::Task fireBallIE();
+    void collectPins();
 
     std::vector<fb::Ref<Pin>> m_pins;
+    std::vector<fb::Vec3> m_places;
     float m_targetX = 0;
     bool m_aiming = false;
 };
@@ -177,6 +202,9 @@ class MinSpeed : public fb::Component {
   private:
     fb::Ref<fb::RigidBody> m_rigidBody;
     bool m_on = true;
+    Subscriptions m_hub{this,
+                        {listen(BaseGameManager::onResetPlayer, &MinSpeed::onResetPlayer),
+                         listen(BaseGameManager::onBallHitBowlingPit, &MinSpeed::onBallHitBowlingPit)}};
 };
 
 class MaxSpeed : public fb::Component {
@@ -202,6 +230,7 @@ class FollowCamera : public fb::Component {
 
   private:
     fb::Ref<fb::SceneObject> m_ballTransform;
+    Subscriptions m_hub{this, {listen(BaseGameManager::onSetActiveBall, &FollowCamera::onSetActiveBall)}};
 };
 
 class Constraint : public fb::Component {

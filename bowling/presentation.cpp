@@ -125,23 +125,8 @@ void BoardView::onStart() {
 }
 
 // ---------------------------------------------------------------- sounds
-void AudioHelper::onEnable() {
-    B::onPinKnockDown.subscribe(this, &AudioHelper::pinKnockDown);
-    B::onGutterUI.subscribe(this, &AudioHelper::gutterBallUI);
-    B::onStrike.subscribe(this, &AudioHelper::strikeUI);
-    B::onSpare.subscribe(this, &AudioHelper::spareUI);
-    B::onPinDown.subscribe(this, &AudioHelper::pinDown);
-    B::onFireBall.subscribe(this, &AudioHelper::fireBall);
-}
-
-void AudioHelper::onDisable() {
-    B::onPinKnockDown.unsubscribe(this, &AudioHelper::pinKnockDown);
-    B::onGutterUI.unsubscribe(this, &AudioHelper::gutterBallUI);
-    B::onStrike.unsubscribe(this, &AudioHelper::strikeUI);
-    B::onSpare.unsubscribe(this, &AudioHelper::spareUI);
-    B::onPinDown.unsubscribe(this, &AudioHelper::pinDown);
-    B::onFireBall.unsubscribe(this, &AudioHelper::fireBall);
-}
+void AudioHelper::onEnable() { m_hub.on(); }
+void AudioHelper::onDisable() { m_hub.off(); }
 
 void AudioHelper::shot(const fb::ClipPtr& clip) {
     if (!clip) return;
@@ -167,8 +152,8 @@ void AudioVolume::onCreate() {
     apply();
 }
 
-void AudioVolume::onEnable() { B::onToggleAudio.subscribe(this, &AudioVolume::apply); }
-void AudioVolume::onDisable() { B::onToggleAudio.unsubscribe(this, &AudioVolume::apply); }
+void AudioVolume::onEnable() { m_hub.on(); }
+void AudioVolume::onDisable() { m_hub.off(); }
 
 void AudioVolume::apply() {
     if (auto* src = get<fb::AudioSource>())

@@ -14,6 +14,7 @@
 //    MyQualitySettings switches fog and the "FastBloom" effect by quality.
 #pragma once
 
+#include "bowling/event_hub.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 
@@ -71,6 +72,14 @@ class AudioHelper : public fb::Component {
 
   private:
     void shot(const fb::ClipPtr& clip);
+
+    Subscriptions m_hub{this,
+                        {listen(BaseGameManager::onPinKnockDown, &AudioHelper::pinKnockDown),
+                         listen(BaseGameManager::onGutterUI, &AudioHelper::gutterBallUI),
+                         listen(BaseGameManager::onStrike, &AudioHelper::strikeUI),
+                         listen(BaseGameManager::onSpare, &AudioHelper::spareUI),
+                         listen(BaseGameManager::onPinDown, &AudioHelper::pinDown),
+                         listen(BaseGameManager::onFireBall, &AudioHelper::fireBall)}};
 };
 
 class AudioVolume : public fb::Component {
@@ -82,6 +91,7 @@ class AudioVolume : public fb::Component {
 
   private:
     float m_initalVol = 1;
+    Subscriptions m_hub{this, {listen(BaseGameManager::onToggleAudio, &AudioVolume::apply)}};
 };
 
 class PlayOnStart : public fb::Component {

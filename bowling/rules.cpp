@@ -1,5 +1,6 @@
 #include "bowling/rules.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace BowlingKit::rules {
@@ -32,6 +33,25 @@ int closestPin(Vec3 from, std::span<const Vec3> pins) {
         }
     }
     return index;
+}
+
+ThrowKind classifyThrow(std::span<const int> earlier, int score, bool gutter) {
+    int standing = 10;
+    bool fresh = true;
+    for (int pins : earlier) {
+        standing -= pins;
+        fresh = standing <= 0;
+        if (fresh) standing = 10;
+    }
+    if (score == 0 && gutter) return ThrowKind::Gutter;
+    if (fresh && score == 10) return ThrowKind::Strike;
+    if (!fresh && score == standing) return ThrowKind::Spare;
+    return ThrowKind::Count;
+}
+
+float tiltDegrees(fb::Quat rotation) {
+    const float up = std::clamp((rotation * Vec3::up()).y, -1.0f, 1.0f);
+    return std::acos(up) * 57.29578f;
 }
 
 Vec3 capSpeed(Vec3 v, float maxSpeed) {

@@ -32,6 +32,20 @@ std::optional<fb::Vec3> flickForce(fb::Vec3 start, fb::Vec3 end, float swipeTime
 /// Index of the pin closest to `from` (first of equals), or -1 with no pins.
 int closestPin(fb::Vec3 from, std::span<const fb::Vec3> pins);
 
+// ---- scoring
+enum class ThrowKind { Gutter, Strike, Spare, Count };
+/// What a throw of `score` pins is, given the earlier throws of its frame
+/// (in order) and whether the ball went into the gutter: a gutter ball when
+/// it scored nothing there, a strike when it clears a freshly set rack, a
+/// spare when it clears what an earlier ball left, else a plain count. The
+/// tenth frame's rack is set again after a strike or a spare.
+ThrowKind classifyThrow(std::span<const int> earlier, int score, bool gutter);
+
+// ---- pins
+/// How far `rotation` tips an object's up axis from upright, in degrees, in
+/// any direction (a spin about the vertical is no tilt).
+float tiltDegrees(fb::Quat rotation);
+
 // ---- speed limits
 /// `v` scaled down to `maxSpeed` when faster.
 fb::Vec3 capSpeed(fb::Vec3 v, float maxSpeed);

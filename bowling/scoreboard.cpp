@@ -1,9 +1,11 @@
 #include "bowling/scoreboard.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "bowling/event_hub.h"
 #include "bowling/game_script.h"
+#include "bowling/rules.h"
 #include "engine/core/engine.h"
 
 namespace BowlingKit {
@@ -130,15 +132,8 @@ void Scoreboard::onCreate() {
         if (!m_playerScore.count(i)) m_playerScore[i] = &object().add<PlayerScore>();
 }
 
-void Scoreboard::onEnable() {
-    BaseGameManager::onSetScore.subscribe(this, &Scoreboard::onSetScore);
-    BaseGameManager::onGameOver.subscribe(this, &Scoreboard::onGameOver);
-}
-
-void Scoreboard::onDisable() {
-    BaseGameManager::onSetScore.unsubscribe(this, &Scoreboard::onSetScore);
-    BaseGameManager::onGameOver.unsubscribe(this, &Scoreboard::onGameOver);
-}
+void Scoreboard::onEnable() { m_hub.on(); }
+void Scoreboard::onDisable() { m_hub.off(); }
 
 Label* Scoreboard::frameLabel(const std::string& key) const {
     auto it = m_frameLabels.find(key);
@@ -182,21 +177,27 @@ void Scoreboard::onSetScore(int frameIndex, int throwIndex, int s, bool gutter, 
     }
     ps->addScore(s, frameIndex);
 
-    const int last = GameScript::MAX_NOM_FRAMES;
-    if (s == 0 && gutter) {
+    const int slot = std::clamp(throwIndex, 1, int(m_frameThrows.size())) - 1;
+    m_frameThrows[size_t(slot)] = s;
+    switch (rules::classifyThrow(std::span(m_frameThrows.data(), size_t(slot)), s, gutter)) {
+    case rules::ThrowKind::Gutter:
         BaseGameManager::showTitleCard("Gutter Ball!");
         BaseGameManager::gutterBallUI();
-    } else if (s == 10 && (throwIndex == 1 || (frameIndex == last && (throwIndex == 2 || throwIndex == 3)))) {
+        break;
+    case rules::ThrowKind::Strike:
         BaseGameManager::showTitleCard("Strike!");
         BaseGameManager::strikeUI();
         mark = "X";
-    } else if (s + m_prevScore == 10 && throwIndex >= 2) {
+        break;
+    case rules::ThrowKind::Spare:
         BaseGameManager::showTitleCard("Spare!");
         BaseGameManager::spareUI();
         mark = "/";
-    } else {
+        break;
+    case rules::ThrowKind::Count:
         BaseGameManager::showTitleCard(std::to_string(s) + " Pins!");
         BaseGameManager::pinKnockDown(s);
+        break;
     }
 
     if (PlayerScore* shown = getPlayerScore(m_playerIndex))

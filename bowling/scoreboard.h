@@ -19,14 +19,18 @@
 //  - The Scoreboard reacts to `onSetScore` (one per throw): it records the
 //    roll, raises the title and sound events of the throw's class (gutter,
 //    strike, spare, plain count) and shows the marks and totals of the player
-//    who just threw. "X" marks a strike, "/" a spare, anything else the count.
+//    who just threw. "X" marks a strike, "/" a spare, anything else the count;
+//    in the tenth frame a throw at a rack set again after a strike or a spare
+//    is marked like a first ball.
 //  - A player index without a PlayerScore (2 or more) is logged and ignored.
 #pragma once
 
+#include "bowling/event_hub.h"
 #include "bowling/widgets.h"
 #include "engine/anim/tween.h"
 #include "engine/core/component.h"
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -97,12 +101,17 @@ class Scoreboard : public fb::Component {
     void makeLabel(const std::string& name, const std::string& font, const std::string& initial);
 
     int m_prevScore = 0;
+    /// Pins of the throws of the frame in progress (throw index - 1).
+    std::array<int, 3> m_frameThrows{};
     std::map<std::string, fb::Ref<Label>> m_frameLabels;
     bool m_gameOver = false;
     std::map<int, fb::Ref<PlayerScore>> m_playerScore;
     int m_playerIndex = 0;
     std::map<std::string, std::string> m_dictionary;
     fb::Tween m_tween;
+    Subscriptions m_hub{this,
+                        {listen(BaseGameManager::onSetScore, &Scoreboard::onSetScore),
+                         listen(BaseGameManager::onGameOver, &Scoreboard::onGameOver)}};
 };
 
 } // namespace BowlingKit

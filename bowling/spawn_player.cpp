@@ -9,12 +9,8 @@
 
 namespace BowlingKit {
 
-void NetworkSpawnPlayer::onEnable() {
-    BaseGameManager::onSpawnPlayers.subscribe(this, &NetworkSpawnPlayer::onSpawnPlayers);
-}
-void NetworkSpawnPlayer::onDisable() {
-    BaseGameManager::onSpawnPlayers.unsubscribe(this, &NetworkSpawnPlayer::onSpawnPlayers);
-}
+void NetworkSpawnPlayer::onEnable() { m_hub.on(); }
+void NetworkSpawnPlayer::onDisable() { m_hub.off(); }
 
 void NetworkSpawnPlayer::onStart() {
     const auto match = readMatch(engine().prefs());

@@ -11,6 +11,7 @@
 //    scene had before).
 #pragma once
 
+#include "bowling/event_hub.h"
 #include "engine/core/component.h"
 
 #include <string>
@@ -31,6 +32,9 @@ class NetworkSpawnPlayer : public fb::Component {
     fb::SceneObject* spawnObject(const std::string& str, fb::Vec3 pos);
     void updateNomPlayersRPC();
     void updateNomPlayers() { updateNomPlayersRPC(); }
+
+  private:
+    Subscriptions m_hub{this, {listen(BaseGameManager::onSpawnPlayers, &NetworkSpawnPlayer::onSpawnPlayers)}};
 };
 
 } // namespace BowlingKit

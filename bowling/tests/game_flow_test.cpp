@@ -92,12 +92,15 @@ TEST(GameScript, TenthFrameDecidesTheThirdBall) {
     struct Case {
         const char* name;
         std::vector<int> tenth;
-        bool third;
+        const char* third; // how the pins are set for the third ball ("" none)
     };
     const Case cases[] = {
-        {"3 4 ends after two", {3, 4}, false},   {"X 7 gets a third on a full rack", {10, 7, 1}, true},
-        {"6 4 gets a third", {6, 4, 5}, true},   {"X X X", {10, 10, 10}, true},
-        {"0 10 gets a third", {0, 10, 3}, true},
+        {"3 4 ends after two", {3, 4}, ""},
+        {"X 7: the third ball goes at the three left", {10, 7, 3}, "remove"},
+        {"X 0: the third ball goes at the ten left", {10, 0, 10}, "remove"},
+        {"6 4 gets a third on a full rack", {6, 4, 5}, "reset"},
+        {"X X X", {10, 10, 10}, "reset"},
+        {"0 10 gets a third on a full rack", {0, 10, 3}, "reset"},
     };
     for (const auto& c : cases) {
         Lane lane(1);
@@ -106,8 +109,8 @@ TEST(GameScript, TenthFrameDecidesTheThirdBall) {
         for (size_t i = 0; i < c.tenth.size(); ++i) {
             EXPECT_EQ(lane.gameOvers, 0) << c.name << ", ball " << i + 1;
             lane.roll(c.tenth[i]);
-            if (i == 1 && c.third) {
-                EXPECT_EQ(lane.events.front(), "reset") << c.name;
+            if (i == 1 && *c.third) {
+                EXPECT_EQ(lane.events.front(), c.third) << c.name;
             }
         }
         EXPECT_GE(lane.gameOvers, 1) << c.name;
@@ -116,6 +119,26 @@ TEST(GameScript, TenthFrameDecidesTheThirdBall) {
         lane.roll(5);
         EXPECT_EQ(lane.reports.size(), 18 + c.tenth.size()) << c.name;
     }
+}
+
+TEST(GameScript, AThrowThatNeverReachesThePitIsScoredAsItLies) {
+    Lane lane(1);
+    BaseGameManager::fireBall();
+    for (int i = 0; i < 3; ++i)
+        BaseGameManager::pinDown();
+    lane.t.advance(5.5f);
+    EXPECT_TRUE(lane.reports.empty()); // still rolling, perhaps
+    lane.t.advance(3);
+    EXPECT_EQ(lane.reports, (std::vector<Report>{{0, 1, 3, 0}}));
+    lane.t.advance(3);
+    EXPECT_TRUE(lane.game().canReset());
+    EXPECT_EQ(lane.titles.back(), "Frame 1 throw 2");
+
+    // A ball that reaches the pit is scored once: its watch does not score it again.
+    BaseGameManager::fireBall();
+    lane.roll(2);
+    lane.t.advance(10);
+    EXPECT_EQ(lane.reports.size(), 2u);
 }
 
 TEST(GameScript, PerfectGameEndsAfterTheTwelfthBall) {
@@ -223,6 +246,13 @@ TEST(DummyScene, CyclesTheRackWithoutScoring) {
     EXPECT_TRUE(d.isClear());
     EXPECT_EQ(d.pinCount(), 0);
     EXPECT_TRUE(t.logged("here"));
+
+    // A ball that never reaches the pit still ends its throw.
+    events.clear();
+    BaseGameManager::fireBall();
+    t.advance(15);
+    EXPECT_EQ(events, (std::vector<std::string>{"remove", "player0"}));
+    EXPECT_TRUE(d.isClear());
 }
 
 } // namespace

@@ -87,6 +87,61 @@ TEST(BowlingHub, UnheardAndReentrantRaisesAreSafe) {
     EXPECT_EQ(BaseGameManager::subscriberCount(), 0);
 }
 
+/// Listens to two events through its subscription list.
+struct Board : fb::Component {
+    std::vector<std::string> calls;
+    Subscriptions hub{this,
+                      {listen(BaseGameManager::onPinDown, &Board::onPinDown),
+                       listen(BaseGameManager::onSetScore, &Board::onSetScore)}};
+    void onEnable() override { hub.on(); }
+    void onDisable() override { hub.off(); }
+    void onPinDown() { calls.push_back("pin"); }
+    void onSetScore(int, int, int s, bool, int) { calls.push_back("score" + std::to_string(s)); }
+};
+
+TEST(BowlingHub, ASubscriptionListFollowsTheEnabledState) {
+    fb::test::TestEngine t([](fb::Scene& s) { s.createObject("Board").add<Board>(); });
+    auto* o = t.find("Board");
+    auto& board = *o->get<Board>();
+    EXPECT_EQ(BaseGameManager::subscriberCount(), 2);
+    BaseGameManager::pinDown();
+    BaseGameManager::setScore(0, 1, 7, false, 0);
+    EXPECT_EQ(board.calls, (std::vector<std::string>{"pin", "score7"}));
+
+    o->setActive(false);
+    EXPECT_EQ(BaseGameManager::subscriberCount(), 0);
+    BaseGameManager::pinDown();
+    o->setActive(true);
+    board.hub.on(); // switching on twice adds nothing
+    EXPECT_EQ(BaseGameManager::subscriberCount(), 2);
+    BaseGameManager::pinDown();
+    EXPECT_EQ(board.calls, (std::vector<std::string>{"pin", "score7", "pin"}));
+
+    t.scene().destroy(*o);
+    t.step();
+    EXPECT_EQ(BaseGameManager::subscriberCount(), 0);
+}
+
+TEST(BowlingHub, ChangesDuringARaiseTakeEffectAtOnceForRemovalsAndNextTimeForAdditions) {
+    fb::test::TestEngine t;
+    std::vector<std::string> calls;
+    int a = 0, b = 0, c = 0;
+    BaseGameManager::onPinDown.subscribe(&a, [&] {
+        calls.push_back("a");
+        BaseGameManager::onPinDown.unsubscribe(&b);
+        BaseGameManager::onPinDown.subscribe(&c, [&] { calls.push_back("c"); });
+    });
+    BaseGameManager::onPinDown.subscribe(&b, [&] { calls.push_back("b"); });
+    BaseGameManager::pinDown();
+    EXPECT_EQ(calls, (std::vector<std::string>{"a"})); // b went, c waits for the next raise
+    calls.clear();
+    BaseGameManager::onPinDown.unsubscribe(&a);
+    BaseGameManager::pinDown();
+    EXPECT_EQ(calls, (std::vector<std::string>{"c"}));
+    BaseGameManager::onPinDown.unsubscribe(&c);
+    EXPECT_EQ(BaseGameManager::subscriberCount(), 0);
+}
+
 TEST(BowlingHub, TriggerIdsMatchBySubstring) {
     EXPECT_TRUE(isPitId("bowlingPit"));
     EXPECT_TRUE(isPitId("PitBack"));

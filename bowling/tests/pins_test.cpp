@@ -1,7 +1,9 @@
 // Pins that detect their own fall, the rack's remove and reset, and the pit.
+#include "bowling/bowling_scenes.h"
 #include "bowling/event_hub.h"
 #include "bowling/game_script.h"
 #include "bowling/pins.h"
+#include "bowling/rules.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "tests/support/engine_fixture.h"
@@ -51,7 +53,7 @@ TEST(Pin, MovedWithoutTippingCountsOnce) {
     EXPECT_EQ(r.downs, 1);
 }
 
-TEST(Pin, LeanCountsOnTheFifthTiltedFrameAndOnlyOneWay) {
+TEST(Pin, LeanCountsOnTheFifthTiltedFrame) {
     Rack r;
     const Quat lean = Quat::euler(0, 0, 40); // z of the quaternion about 0.34
     ASSERT_GT(lean.z, 0.26f);
@@ -62,13 +64,58 @@ TEST(Pin, LeanCountsOnTheFifthTiltedFrameAndOnlyOneWay) {
     EXPECT_EQ(r.pin().wobbleCounter(), 4);
     r.pose(0, {}, lean); // a later short wobble completes the count
     EXPECT_EQ(r.downs, 1);
+}
 
-    Rack other;
-    for (int i = 0; i < 10; ++i)
-        other.pose(0, {}, Quat::euler(0, 0, -40));
-    EXPECT_EQ(other.downs, 0);
-    other.pose(0, {0.26f, 0, 0}, Quat::euler(0, 0, -40));
-    EXPECT_EQ(other.downs, 1);
+TEST(Pin, ALeanInAnyDirectionCountsASpinDoesNot) {
+    struct Case {
+        const char* name;
+        fb::Vec3 euler;
+        bool counts;
+    };
+    const Case cases[] = {
+        {"right", {0, 0, -40}, true},
+        {"left", {0, 0, 40}, true},
+        {"backwards", {-40, 0, 0}, true},
+        {"forwards", {40, 0, 0}, true},
+        {"lying on its side", {0, 0, 95}, true},
+        {"diagonally", {30, 0, 30}, true},
+        {"spun on its base", {0, 90, 0}, false},
+        {"a small wobble", {15, 0, 15}, false},
+    };
+    for (const auto& c : cases) {
+        Rack r;
+        const Quat q = Quat::euler(c.euler.x, c.euler.y, c.euler.z);
+        for (int i = 0; i < 4; ++i)
+            r.pose(0, {}, q);
+        EXPECT_EQ(r.downs, 0) << c.name;
+        r.pose(0, {}, q);
+        EXPECT_EQ(r.downs, c.counts ? 1 : 0) << c.name;
+    }
+}
+
+TEST(Pin, ARealPinTippedOverInPlaceCountsInEachDirection) {
+    // The game's own rack, real size with the origin at the base, on a floor.
+    for (Vec3 axis : {Vec3{1, 0, 0}, Vec3{-1, 0, 0}, Vec3{0, 0, 1}, Vec3{0, 0, -1}}) {
+        fb::test::TestEngine t([](fb::Scene& s) {
+            registerBowlingTemplates(s.engine());
+            auto& floor = s.createObject("Deck");
+            floor.transform().setPosition({0, -0.1f, 19});
+            floor.add<fb::BoxCollider>().size = {3, 0.2f, 4};
+            s.spawn(*s.engine().resources().findTemplate("Pins1"), {0, 0, 0}, Quat::identity());
+        });
+        t.muteLog();
+        int downs = 0, key = 0;
+        BaseGameManager::onPinDown.subscribe(&key, [&downs] { ++downs; });
+        auto* head = t.find("Pin1");
+        ASSERT_TRUE(head);
+        head->get<fb::RigidBody>()->setAngularVelocity(axis * 6);
+        t.advance(2);
+        auto* pin = head->get<Pin>();
+        const float moved = Vec3::distance(head->transform().position(), pin->standingPosition());
+        EXPECT_GT(rules::tiltDegrees(head->transform().rotation()), 60) << "axis " << axis.x << "," << axis.z;
+        EXPECT_TRUE(pin->isDown()) << "axis " << axis.x << "," << axis.z << ", moved " << moved;
+        EXPECT_EQ(downs, 1);
+    }
 }
 
 TEST(Pin, RemoveClearsFallenPinsAndStandsTheOthersUpAtRest) {

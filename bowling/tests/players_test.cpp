@@ -112,6 +112,10 @@ TEST(Ball, DragOnTheBallSlidesItAndDragOnTheLaneTurnsIt) {
     EXPECT_GT(ball->transform().position().x, start.x + 0.02f);
     EXPECT_NEAR(ball->transform().position().z, start.z, 1e-4);
     EXPECT_NEAR(ball->transform().position().y, start.y, 1e-4);
+    // Far to the side: the ball stops at the edge of the lane.
+    t.move(at.xy() + Vec2{-900, 10});
+    EXPECT_FLOAT_EQ(ball->transform().position().x, ball->dragRange.x);
+    t.move(at.xy() + Vec2{80, 8});
     const float slid = ball->transform().position().x;
     t.move(at.xy() + Vec2{140, 40}); // 40 pixels up: a flick, not a slide
     EXPECT_FLOAT_EQ(ball->transform().position().x, slid);
@@ -186,6 +190,11 @@ TEST(AIPlayer, SecondBallStepsToTheNearestStandingPin) {
     EXPECT_NEAR(ai.transform().position().x, -0.2f, 1e-3);
     t.advance(3);
     EXPECT_EQ(fired, 2);
+
+    // The reset brings player and ball back: the next frame starts from the same place.
+    BaseGameManager::resetPlayer(0);
+    EXPECT_FLOAT_EQ(ai.transform().position().x, 0);
+    EXPECT_NEAR(ai.ball()->transform().position().x, 0, 1e-4);
 }
 
 TEST(SpeedLimits, KeepARollingBallBetweenEightAndEleven) {

@@ -8,6 +8,7 @@
 #include "bowling/presentation.h"
 #include "bowling/scoreboard.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/camera.h"
 #include "engine/core/prefs.h"
 #include "tests/support/engine_fixture.h"
 
@@ -137,24 +138,54 @@ TEST(BowlingScene, MenuStartsTheSelectedAlleyWithTheChosenOpponent) {
     EXPECT_EQ(t.errors(), 0);
 }
 
-TEST(BowlingScene, AHumanFlickKnocksPinsAndIsScored) {
-    fb::test::TestEngine t(bowlingBuild(), kMenu + 1);
+/// One human on the maple alley, with the pins of every scored throw.
+struct HumanOnTheAlley {
+    fb::test::TestEngine t{bowlingBuild(), kMenu + 1};
     std::vector<int> reports;
     int key = 0;
-    BaseGameManager::onSetScore.subscribe(&key,
-                                          [&](int, int, int pins, bool, int) { reports.push_back(pins); });
-    t.advance(0.5f);
-    auto* human = t.engine().scenes().findComponent<HumanPlayer>();
-    ASSERT_TRUE(human);
-    ASSERT_TRUE(human->ball());
-    const auto start = human->ball()->transform().position();
+    HumanPlayer* human = nullptr;
+    HumanOnTheAlley() {
+        BaseGameManager::onSetScore.subscribe(
+            &key, [this](int, int, int pins, bool, int) { reports.push_back(pins); });
+        t.advance(0.5f);
+        human = t.engine().scenes().findComponent<HumanPlayer>();
+    }
+    ~HumanOnTheAlley() { BaseGameManager::onSetScore.unsubscribe(&key); }
+};
+
+TEST(BowlingScene, AHumanFlickKnocksPinsAndIsScored) {
+    HumanOnTheAlley a;
+    ASSERT_TRUE(a.human && a.human->ball());
+    const auto start = a.human->ball()->transform().position();
     EXPECT_NEAR(start.z, 0, 0.01f);
-    t.drag({640, 120}, {640, 560}, 0.15f);
-    EXPECT_TRUE(human->ball()->fired());
-    t.advance(8);
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_GT(reports[0], 0);             // straight down the middle
-    EXPECT_FALSE(human->ball()->fired()); // back at the start for the next ball
+    a.t.drag({640, 120}, {640, 560}, 0.15f);
+    EXPECT_TRUE(a.human->ball()->fired());
+    a.t.advance(8);
+    ASSERT_EQ(a.reports.size(), 1u);
+    EXPECT_GT(a.reports[0], 0);             // straight down the middle
+    EXPECT_FALSE(a.human->ball()->fired()); // back at the start for the next ball
+    EXPECT_EQ(a.t.errors(), 0);
+}
+
+TEST(BowlingScene, ABallDraggedToTheWallStaysOnTheLaneAndItsThrowEnds) {
+    HumanOnTheAlley a;
+    ASSERT_TRUE(a.human && a.human->ball());
+    auto& t = a.t;
+    auto* ball = a.human->ball();
+    auto* cam = fb::Camera::main(t.engine());
+    const fb::Vec2 at = cam->worldToScreenPoint(ball->transform().position()).xy();
+    t.press(at);
+    t.move({at.x - 300, at.y + 1});
+    t.move({20, at.y + 2});
+    t.release({20, at.y + 2});
+    const float x = ball->transform().position().x;
+    EXPECT_GE(x, -0.525f + 0.11f - 1e-4f); // inside the lane, clear of the wall
+    EXPECT_LT(x, -0.3f);
+    t.drag({640, 100}, {640, 560}, 0.15f);
+    EXPECT_TRUE(ball->fired());
+    t.advance(14);
+    EXPECT_EQ(a.reports.size(), 1u); // the throw ended and was scored
+    EXPECT_FALSE(ball->fired());
     EXPECT_EQ(t.errors(), 0);
 }
 

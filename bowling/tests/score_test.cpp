@@ -160,12 +160,16 @@ TEST(Scoreboard, MarksAndTitlesOfOneFrame) {
         {"10 on the first ball is a strike", {10}, {"X", "", ""}, {"Strike!"}, "10"},
         {"tenth X 5 3", with({10, 5, 3}), {"X", "5", "3"}, {"Strike!", "5 Pins!", "3 Pins!"}, "18"},
         {"tenth 5 5 3", with({5, 5, 3}), {"5", "/", "3"}, {"5 Pins!", "Spare!", "3 Pins!"}, "13"},
-        {"tenth 4 6 6: third ball marked as a spare",
-         with({4, 6, 6}),
-         {"4", "/", "/"},
-         {"4 Pins!", "Spare!", "Spare!"},
-         "16"},
         {"tenth X X X", with({10, 10, 10}), {"X", "X", "X"}, {"Strike!", "Strike!", "Strike!"}, "30"},
+        {"tenth X X 5", with({10, 10, 5}), {"X", "X", "5"}, {"Strike!", "Strike!", "5 Pins!"}, "25"},
+        {"tenth X 7 3", with({10, 7, 3}), {"X", "7", "/"}, {"Strike!", "7 Pins!", "Spare!"}, "20"},
+        {"tenth X 0 10", with({10, 0, 10}), {"X", "0", "/"}, {"Strike!", "0 Pins!", "Spare!"}, "20"},
+        {"tenth X 0 0", with({10, 0, 0}), {"X", "0", "0"}, {"Strike!", "0 Pins!", "0 Pins!"}, "10"},
+        {"tenth 4 6 6", with({4, 6, 6}), {"4", "/", "6"}, {"4 Pins!", "Spare!", "6 Pins!"}, "16"},
+        {"tenth 4 6 10", with({4, 6, 10}), {"4", "/", "X"}, {"4 Pins!", "Spare!", "Strike!"}, "20"},
+        {"tenth 0 10 is a spare", with({0, 10, 5}), {"0", "/", "5"}, {"0 Pins!", "Spare!", "5 Pins!"}, "15"},
+        {"tenth 0 10 10", with({0, 10, 10}), {"0", "/", "X"}, {"0 Pins!", "Spare!", "Strike!"}, "20"},
+        {"tenth 3 4", with({3, 4}), {"3", "4", ""}, {"3 Pins!", "4 Pins!"}, "7"},
     };
     for (const auto& c : cases) {
         Board b;

@@ -102,7 +102,7 @@ TEST(NetworkSpawnPlayer, AMissingTemplateIsLoggedNotACrash) {
     EXPECT_EQ(m.players, 1);
 }
 
-TEST(NetworkSpawnPlayer, TheComputerSeesOnlyThePinsTheSceneHadBeforeTheRack) {
+TEST(NetworkSpawnPlayer, TheComputerFindsTheRackSpawnedAfterIt) {
     fb::BuildList b;
     b.set(0, "Alley", [](fb::Scene& s) {
         s.createObject("Game").add<GameScript>();
@@ -112,6 +112,7 @@ TEST(NetworkSpawnPlayer, TheComputerSeesOnlyThePinsTheSceneHadBeforeTheRack) {
     registerTemplates(t.engine(), {"AIPlayer1"});
     t.engine().resources().addTemplate({"Pins1", [](fb::SceneObject& root) {
                                             auto& p = root.scene().createObject("Pin", &root);
+                                            p.transform().setLocalPosition({0.3f, 0, 18});
                                             p.add<fb::RigidBody>().useGravity = false;
                                             p.add<Pin>();
                                         }});
@@ -121,9 +122,9 @@ TEST(NetworkSpawnPlayer, TheComputerSeesOnlyThePinsTheSceneHadBeforeTheRack) {
     t.step();
     auto* ai = t.engine().scenes().findComponent<AIPlayer>();
     ASSERT_TRUE(ai);
-    EXPECT_EQ(ai->knownPins(), 0);
     ai->findClosestPin();
-    EXPECT_FLOAT_EQ(ai->targetX(), 0);
+    EXPECT_EQ(ai->knownPins(), 1);
+    EXPECT_FLOAT_EQ(ai->targetX(), 0.3f);
 }
 
 } // namespace

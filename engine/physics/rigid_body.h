@@ -30,7 +30,7 @@
 namespace fb {
 
 enum class CollisionDetection { Discrete, Continuous, ContinuousDynamic, ContinuousSpeculative };
-enum class Interpolation { None, Interpolate, Extrapolate };
+enum class BodyInterpolation { None, Interpolate, Extrapolate };
 
 /// Per-axis locks of a body (bit flags for `RigidBody::constraints`).
 namespace lock {
@@ -57,7 +57,7 @@ class RigidBody : public Component {
     CollisionDetection collisionDetection = CollisionDetection::Discrete;
     float maxAngularVelocity = 7.0f;
     /// Kept for scenes; the renderer draws the stepped pose.
-    Interpolation interpolation = Interpolation::None;
+    BodyInterpolation interpolation = BodyInterpolation::None;
 
     // ---- state
     Vec3 velocity() const;

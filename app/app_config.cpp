@@ -35,7 +35,7 @@ bool openLink(Engine& engine, const std::string& url) {
         engine.log().warn("open link: the platform could not open ", url);
         return false;
     }
-    engine.log().info("open link: ", url);
+    engine.log().info("open link: opened ", url);
     return true;
 }
 

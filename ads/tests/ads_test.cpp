@@ -187,6 +187,38 @@ TEST(Analytics, EventsAreJsonLinesWithTheUserPropertyAndIdentifier) {
     fs::remove_all(dir);
 }
 
+// The file never grows past its limit: one older file is kept beside it,
+// and the run's in-memory copy keeps only the newest lines.
+TEST(Analytics, TheLogRotatesAtItsSizeLimitAndStaysBoundedInMemory) {
+    const std::string dir = tempDir("rotate");
+    const fs::path file = fs::path(dir) / "analytics.jsonl";
+    {
+        AdsRun r({}, dir);
+        auto& log = r.analytics();
+        log.settings.maxFileBytes = 2000;
+        log.settings.maxLines = 10;
+        for (int i = 0; i < 100; ++i)
+            r.ads().logEvent("event_" + std::to_string(i));
+        const auto lines = log.lines();
+        ASSERT_EQ(lines.size(), 10u);
+        EXPECT_EQ(nlohmann::json::parse(lines.back())["name"], "event_99");
+        EXPECT_EQ(nlohmann::json::parse(lines.front())["name"], "event_90");
+    }
+    ASSERT_TRUE(fs::exists(file));
+    ASSERT_TRUE(fs::exists(file.string() + ".1"));
+    EXPECT_FALSE(fs::exists(file.string() + ".2"));
+    EXPECT_LE(fs::file_size(file), 2000u);
+    EXPECT_LE(fs::file_size(file.string() + ".1"), 2000u);
+    std::ifstream in(file);
+    std::string last;
+    for (std::string l; std::getline(in, l);) {
+        EXPECT_NO_THROW(std::ignore = nlohmann::json::parse(l)); // whole lines only
+        last = l;
+    }
+    EXPECT_EQ(nlohmann::json::parse(last)["name"], "event_99");
+    fs::remove_all(dir);
+}
+
 TEST(Analytics, GameStartedIsSentOncePerRunAfterFiveSecondsOfRealTime) {
     AdsRun r;
     adsManager* first = adsManager::instance();
@@ -219,6 +251,53 @@ TEST(Interstitial, ShowLogsOnlyWhenAnAdvertIsReallyShown) {
     r.ads().showInterstitialAd(); // still loading: nothing to show, nothing logged
     EXPECT_FALSE(r.net().fullScreenShowing());
     EXPECT_EQ(r.count("interstitial_showed"), 1);
+}
+
+// Nobody closes an advert in a headless run: it closes itself, a rewarded
+// one once it has granted its reward.
+TEST(Interstitial, HeadlessRunsCloseFullScreenAdvertsThemselves) {
+    AdsRun r;
+    r.t.advance(0.5f);
+    r.ads().showInterstitialAd();
+    ASSERT_TRUE(r.net().fullScreenShowing());
+    r.t.advance(sdk::TestAdNetwork::kHeadlessAutoClose + 0.2f);
+    EXPECT_FALSE(r.net().fullScreenShowing());
+    EXPECT_EQ(r.net().loadsRequested(sdk::AdFormat::Interstitial), 2); // closed: the next one
+
+    r.ads().requestRewardedVideoAd();
+    r.t.advance(0.5f);
+    r.ads().showRewardedVideoAd();
+    r.t.advance(sdk::TestAdNetwork::kHeadlessAutoClose + 0.2f);
+    EXPECT_TRUE(r.net().fullScreenShowing()); // not before its reward
+    r.t.advance(r.net().settings.rewardedLength);
+    EXPECT_FALSE(r.net().fullScreenShowing());
+    EXPECT_TRUE(r.ads().isVideoCompleted);
+}
+
+// "AdsEnabled" = 0 turns the local test network off, at once and for later loads.
+TEST(Interstitial, ThePlayerCanTurnTheTestNetworkOff) {
+    AdsRun r;
+    r.t.engine().scenes().load(1);
+    r.t.step();
+    r.ads().showBannerAd();
+    r.t.advance(0.5f);
+    ASSERT_EQ(r.net().visibleBanners().size(), 1u);
+    r.ads().showInterstitialAd();
+    ASSERT_TRUE(r.net().fullScreenShowing());
+
+    r.t.engine().prefs().setInt("AdsEnabled", 0);
+    r.t.step();
+    EXPECT_FALSE(r.net().fullScreenShowing());
+    EXPECT_TRUE(r.net().visibleBanners().empty());
+    r.t.advance(1.0f); // the next interstitial's load fails
+    r.ads().showInterstitialAd();
+    EXPECT_FALSE(r.net().fullScreenShowing());
+
+    r.t.engine().prefs().setInt("AdsEnabled", 1);
+    r.ads().requestInterstitialAd();
+    r.t.advance(0.5f);
+    r.ads().showInterstitialAd();
+    EXPECT_TRUE(r.net().fullScreenShowing());
 }
 
 TEST(Interstitial, AFailedLoadIsNotRetriedAndShowsNothing) {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -121,18 +122,31 @@ void LocalAnalyticsLog::logEvent(const std::string& name) {
     // Invalid UTF-8 in a name is replaced rather than thrown.
     std::string line = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     if (!m_path.empty()) {
+        namespace fs = std::filesystem;
+        std::error_code ec;
         if (!m_file.is_open()) {
-            std::error_code ec;
-            std::filesystem::create_directories(std::filesystem::path(m_path).parent_path(), ec);
+            fs::create_directories(fs::path(m_path).parent_path(), ec);
             m_file.open(m_path, std::ios::app);
+            const auto size = fs::file_size(m_path, ec);
+            m_fileBytes = ec ? 0 : size_t(size);
+        }
+        if (m_file && m_fileBytes > 0 && m_fileBytes + line.size() + 1 > settings.maxFileBytes) {
+            m_file.close();
+            fs::rename(m_path, m_path + ".1", ec);
+            m_file.clear();
+            m_file.open(m_path, ec ? std::ios::app : std::ios::trunc);
+            m_fileBytes = 0;
         }
         if (m_file) {
             m_file << line << '\n';
             m_file.flush();
+            m_fileBytes += line.size() + 1;
         }
         if (!m_file && m_writeError.empty()) m_writeError = std::strerror(errno);
     }
     m_lines.push_back(std::move(line));
+    while (m_lines.size() > std::max<size_t>(1, settings.maxLines))
+        m_lines.pop_front();
 }
 
 void LocalAnalyticsLog::frame() {
@@ -149,7 +163,7 @@ void LocalAnalyticsLog::frame() {
 
 std::vector<std::string> LocalAnalyticsLog::lines() const {
     std::lock_guard lock(m_mutex);
-    return m_lines;
+    return {m_lines.begin(), m_lines.end()};
 }
 
 } // namespace fb::sdk

@@ -8,6 +8,10 @@
 //    (EngineConfig::dataDir); with no data folder it stays in memory. The
 //    file is created with the first recorded event, never before, and each
 //    line is flushed as it is written.
+//  - A line that would take the file past `settings.maxFileBytes` first moves
+//    it to `analytics.jsonl.1` (replacing the older one) and starts a new
+//    file: at most two files, each within the limit.
+//  - lines() keeps the last `settings.maxLines` lines of the run.
 //  - checkDependencies answers `settings.checkResult` from a worker thread;
 //    the worker only calls `done`.
 //  - Names and values are JSON-escaped; nothing is interpreted.
@@ -17,6 +21,7 @@
 
 #include "engine/sdk/analytics.h"
 
+#include <deque>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -29,6 +34,8 @@ class LocalAnalyticsLog : public Analytics {
   public:
     struct Settings {
         DependencyStatus checkResult = DependencyStatus::Available;
+        size_t maxFileBytes = 1 << 20;
+        size_t maxLines = 1000;
     };
     Settings settings;
 
@@ -47,7 +54,7 @@ class LocalAnalyticsLog : public Analytics {
 
     /// Blocks until every dependency check has answered (tests; the game never waits).
     void waitForChecks();
-    /// Every line recorded in this run, oldest first.
+    /// The last lines recorded in this run, oldest first.
     std::vector<std::string> lines() const;
     /// The file of the log; empty when it stays in memory.
     const std::string& path() const { return m_path; }
@@ -58,7 +65,8 @@ class LocalAnalyticsLog : public Analytics {
     Engine& m_engine;
     std::string m_path;
     mutable std::mutex m_mutex;
-    std::vector<std::string> m_lines;
+    std::deque<std::string> m_lines;
+    size_t m_fileBytes = 0;
     std::map<std::string, std::string> m_userProperties;
     std::string m_userId;
     bool m_hasUserId = false;

@@ -1,5 +1,6 @@
 #include "engine/sdk/test_ad_network.h"
 
+#include "engine/core/prefs.h"
 #include "engine/sdk/test_ad_panels.h"
 
 #include <algorithm>
@@ -42,6 +43,7 @@ struct TestAdNetwork::Item {
     AdSize size;
     AdPosition position = AdPosition::Top;
     bool openedPending = false;
+    bool turnedOff = false; // the player had the network off when it was loaded
 
     virtual ~Item() = default;
     virtual void loaded() = 0;
@@ -148,7 +150,11 @@ void TestAppOpen::show() { showItem(); }
 
 // ---------------------------------------------------------------- network
 TestAdNetwork::TestAdNetwork(Engine& engine)
-    : m_engine(engine), m_random(engine.config().seed ^ 0xad5eedULL) {}
+    : m_engine(engine), m_random(engine.config().seed ^ 0xad5eedULL) {
+    if (engine.config().headless) settings.autoCloseAfter = kHeadlessAutoClose;
+}
+
+bool TestAdNetwork::enabled() const { return m_engine.prefs().getInt(kEnabledKey, 1) != 0; }
 
 TestAdNetwork::~TestAdNetwork() {
     std::vector<std::shared_ptr<Item>> live;
@@ -226,10 +232,11 @@ void TestAdNetwork::startLoad(Item& item) {
     item.doneAt = now() + std::max(0.0f, settings.loadDelay);
     item.willFill =
         !item.unitId.empty() && (settings.fillRate >= 1.0f || m_random.value() < settings.fillRate);
+    item.turnedOff = !enabled();
 }
 
 void TestAdNetwork::showFullScreen(Item& item) {
-    if (item.state != Item::State::Loaded || !m_showing.expired()) return;
+    if (item.state != Item::State::Loaded || !m_showing.expired() || !enabled()) return;
     for (auto& w : m_items)
         if (auto i = w.lock(); i.get() == &item) m_showing = i;
     item.state = Item::State::Showing;
@@ -275,6 +282,7 @@ void TestAdNetwork::watchRewardedToEnd() {
 
 std::vector<TestAdNetwork::BannerState> TestAdNetwork::visibleBanners() const {
     std::vector<BannerState> out;
+    if (!enabled()) return out;
     for (auto& w : m_items)
         if (auto i = w.lock())
             if (i->live() && i->wanted && i->state == Item::State::Loaded &&
@@ -307,12 +315,13 @@ void TestAdNetwork::frame() {
         if (!item->live()) continue;
         if (item->state == Item::State::Loading && t >= item->doneAt) {
             m_panelsDirty = true;
-            if (item->willFill) {
+            if (item->willFill && !item->turnedOff) {
                 item->state = Item::State::Loaded;
                 item->loaded();
             } else {
                 item->state = Item::State::Idle;
                 item->failed(item->unitId.empty() ? AdError{1, "Invalid unit identifier"}
+                             : item->turnedOff    ? AdError{2, "Test adverts are turned off"}
                                                   : AdError{3, "No fill"});
             }
         } else if (item->openedPending) {
@@ -322,13 +331,22 @@ void TestAdNetwork::frame() {
     }
     m_scratch.clear();
 
+    const bool on = enabled();
+    if (on != m_wasEnabled) {
+        m_wasEnabled = on;
+        m_panelsDirty = true;
+        if (!on) closeFullScreen();
+    }
     if (auto shown = m_showing.lock()) {
         const float onScreen = float(t - m_shownAt);
-        if (shown->format == AdFormat::Rewarded && !m_rewardGranted && onScreen >= settings.rewardedLength) {
+        const bool rewarded = shown->format == AdFormat::Rewarded;
+        if (rewarded && !m_rewardGranted && onScreen >= settings.rewardedLength) {
             m_rewardGranted = true;
             shown->rewarded({"reward", 1});
         }
-        if (settings.autoCloseAfter > 0 && onScreen >= settings.autoCloseAfter) closeFullScreen();
+        if (settings.autoCloseAfter > 0 && onScreen >= settings.autoCloseAfter &&
+            (!rewarded || m_rewardGranted))
+            closeFullScreen();
     }
     updatePanels();
 }

@@ -20,7 +20,11 @@
 //  - A rewarded advert grants its reward once it has been on screen for
 //    `rewardedLength` seconds of real time (or at watchRewardedToEnd()).
 //  - With `autoCloseAfter` > 0 a full-screen advert closes itself after that
-//    many seconds on screen (headless runs).
+//    many seconds on screen (a rewarded one not before its reward). Headless
+//    engines start with `kHeadlessAutoClose`: nobody is there to close it.
+//  - The preference "AdsEnabled" (1 when missing) set to 0 turns the network
+//    off: loads fail with code 2, nothing is shown, and what is on screen
+//    goes away in the next frame.
 #pragma once
 
 #include "engine/sdk/ads.h"
@@ -34,6 +38,11 @@ class TestAdPanels;
 
 class TestAdNetwork : public AdNetwork {
   public:
+    /// Seconds a full-screen advert stays on screen in a headless run.
+    static constexpr float kHeadlessAutoClose = 2.0f;
+    /// The player's switch for the test network.
+    static constexpr const char* kEnabledKey = "AdsEnabled";
+
     struct Settings {
         float loadDelay = 0.5f;      // seconds of real time
         float fillRate = 1.0f;       // 0..1
@@ -77,6 +86,8 @@ class TestAdNetwork : public AdNetwork {
     /// Banners that are loaded and wanted on screen.
     std::vector<BannerState> visibleBanners() const;
 
+    /// False while the player has turned the network off.
+    bool enabled() const;
     bool initialized() const { return m_initialized; }
     const std::string& appId() const { return m_appId; }
     int loadsRequested(AdFormat f) const { return m_loads[int(f)]; }
@@ -105,6 +116,7 @@ class TestAdNetwork : public AdNetwork {
     bool m_rewardGranted = false;
     bool m_panelsDirty = false;
     bool m_loseFocus = false, m_regainFocus = false; // applied in frame()
+    bool m_wasEnabled = true;
     bool m_initialized = false;
     std::function<void()> m_initDone;
     std::string m_appId;

@@ -6,6 +6,7 @@
 #include "engine/core/prefs.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/window.h"
+#include "engine/sdk/desktop_link.h"
 #include "engine/ui/ui_system.h"
 #include "programs/fidgetbox/options.h"
 #include "programs/fidgetbox/script.h"
@@ -118,13 +119,7 @@ int main(int argc, char** argv) {
     }
     engine.addSystem(
         std::make_unique<Audio>(opt.headless ? AudioDevice::Mode::None : AudioDevice::Mode::Default));
-    engine.openUrl = [&engine](const std::string& url) {
-        if (url.rfind("https://", 0) != 0) {
-            engine.log().error("refused to open '", url, "': only https addresses are opened");
-            return false;
-        }
-        return SDL_OpenURL(url.c_str()) == 0;
-    };
+    engine.openUrl = [&engine](const std::string& url) { return sdk::openWithDesktop(engine, url); };
     engine.start(std::move(list), start);
 
     if (!opt.headless) {

@@ -12,7 +12,9 @@ namespace sdf = fb::content::sdf;
 
 namespace {
 
-uint8_t toByte(float v) { return uint8_t(std::lround(clamp01(v) * 255.0f)); }
+// Rounds half away from zero, as lround does, without its call: the sum is
+// exact in double for every float in 0..255.
+uint8_t toByte(float v) { return uint8_t(int(double(clamp01(v) * 255.0f) + 0.5)); }
 
 Rect grow(Rect r, float by) { return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by}; }
 
@@ -107,20 +109,22 @@ void radialGradient(Image& img, Vec2 centre, float radius, Color inner, Color ou
 }
 
 // ---------------------------------------------------------------- shapes
-void shape(Image& img, Rect area, const std::function<float(Vec2)>& dist, const Brush& brush,
-           float softness) {
-    softness = std::max(softness, 1e-3f);
-    int x0 = std::max(0, int(std::floor(area.x - softness - 1))),
-        y0 = std::max(0, int(std::floor(area.y - softness - 1)));
-    int x1 = std::min(img.width, int(std::ceil(area.x + area.width + softness + 1)));
-    int y1 = std::min(img.height, int(std::ceil(area.y + area.height + softness + 1)));
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            Vec2 p{float(x) + 0.5f, float(y) + 0.5f};
-            float cov = clamp01(0.5f - dist(p) / softness);
-            if (cov > 0) blendPixel(img, x, y, brush.at(p), cov);
-        }
+namespace detail {
+
+PixelBox shapeBox(const Image& img, Rect area, float softness) {
+    return {std::max(0, int(std::floor(area.x - softness - 1))),
+            std::max(0, int(std::floor(area.y - softness - 1))),
+            std::min(img.width, int(std::ceil(area.x + area.width + softness + 1))),
+            std::min(img.height, int(std::ceil(area.y + area.height + softness + 1)))};
 }
+
+void fillBlock(Image& img, int x0, int y0, int x1, int y1, const Brush& brush) {
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            blendPixel(img, x, y, brush.at({float(x) + 0.5f, float(y) + 0.5f}), 1.0f);
+}
+
+} // namespace detail
 
 void rect(Image& img, Rect r, const Brush& brush) {
     Vec2 c = r.center(), h = r.size() * 0.5f;
@@ -179,11 +183,25 @@ void shadow(Image& img, Rect r, float radius, float blur, Color color) {
     int x0 = std::max(0, int(area.x)), y0 = std::max(0, int(area.y));
     int x1 = std::min(img.width, int(std::ceil(area.x + area.width))),
         y1 = std::min(img.height, int(std::ceil(area.y + area.height)));
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            float d = sdf::box({float(x) + 0.5f, float(y) + 0.5f}, c, h, radius);
-            // The edge of a blurred shape falls off like the Gaussian's integral.
-            blendPixel(img, x, y, color, 0.5f * std::erfc(d / (sigma * 1.41421356f)));
+    // The edge of a blurred shape falls off like the Gaussian's integral. Deep
+    // inside (erfc of -4 and below is 2 in float) the coverage is exactly 1,
+    // so blocks there are filled without it.
+    const float scale = 1.0f / (sigma * 1.41421356f);
+    constexpr int kBlock = 8;
+    for (int by = y0; by < y1; by += kBlock)
+        for (int bx = x0; bx < x1; bx += kBlock) {
+            const int ex = std::min(bx + kBlock, x1), ey = std::min(by + kBlock, y1);
+            const float reach = std::hypot(float(ex - bx - 1), float(ey - by - 1));
+            if (sdf::box({float(bx + ex) * 0.5f, float(by + ey) * 0.5f}, c, h, radius) + reach <=
+                -4.0f / scale) {
+                detail::fillBlock(img, bx, by, ex, ey, color);
+                continue;
+            }
+            for (int y = by; y < ey; ++y)
+                for (int x = bx; x < ex; ++x) {
+                    float d = sdf::box({float(x) + 0.5f, float(y) + 0.5f}, c, h, radius);
+                    blendPixel(img, x, y, color, 0.5f * std::erfc(d / (sigma * 1.41421356f)));
+                }
         }
 }
 

@@ -19,7 +19,8 @@
 
 #include "engine/render/texture.h"
 
-#include <functional>
+#include <algorithm>
+#include <cmath>
 #include <span>
 
 namespace fb::paint {
@@ -54,8 +55,12 @@ void radialGradient(Image& img, Vec2 centre, float radius, Color inner, Color ou
 
 /// Any shape given by its signed distance in pixels (negative inside),
 /// painted over pixels within `area`. `softness` widens the antialiased edge.
-void shape(Image& img, Rect area, const std::function<float(Vec2)>& sdf, const Brush& brush,
-           float softness = 1.0f);
+/// `sdf` is any callable from Vec2 to float. It is sampled at the corners of
+/// blocks of pixels first: a block that lies well outside (or inside) the edge
+/// at all its corners is skipped (or filled) without sampling its pixels, so
+/// `sdf` must not change much faster than a pixel per pixel near the edge, as
+/// true distances, their min/max and the usual estimates do.
+template <class Sdf> void shape(Image& img, Rect area, Sdf&& sdf, const Brush& brush, float softness = 1.0f);
 
 void rect(Image& img, Rect r, const Brush& brush);
 void circle(Image& img, Vec2 centre, float radius, const Brush& brush);
@@ -97,5 +102,73 @@ void panel(Image& img, Rect r, float radius, const PanelStyle& style = {});
 /// Straight <-> premultiplied alpha, in place.
 void premultiply(Image& img);
 void unpremultiply(Image& img);
+
+// ---------------------------------------------------------------- shape(), inline for the callable
+namespace detail {
+/// The pixels `shape` looks at: `area` grown by the edge, clipped to the image.
+struct PixelBox {
+    int x0, y0, x1, y1;
+};
+PixelBox shapeBox(const Image& img, Rect area, float softness);
+/// Blends the brush at full coverage over the pixels x0..x1, y0..y1 (exclusive).
+void fillBlock(Image& img, int x0, int y0, int x1, int y1, const Brush& brush);
+} // namespace detail
+
+template <class Sdf> void shape(Image& img, Rect area, Sdf&& sdf, const Brush& brush, float softness) {
+    softness = std::max(softness, 1e-3f);
+    // A pixel is untouched when its distance is at least half the softness and
+    // fully covered when it is at most minus that. A block is decided as a
+    // whole when the distances at its corners (and, for large blocks, its
+    // centre) all clear that by half the block's diagonal: more than a true
+    // distance needs, and since every corner must agree, estimates that are
+    // off away from the edge (deep inside a thin ellipse) are decided right too.
+    const float edge = 0.5f * softness;
+    auto decide = [&](float v, float reach) { return v - reach >= edge ? 0 : v + reach <= -edge ? 1 : 2; };
+    auto both = [](int a, int b) { return a == b ? a : 2; }; // 0 outside, 1 covered, 2 look closer
+    auto at = [&](int x, int y) { return sdf(Vec2{float(x), float(y)}); };
+    auto pixels = [&](int x0, int y0, int x1, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                Vec2 p{float(x) + 0.5f, float(y) + 0.5f};
+                float cov = clamp01(0.5f - sdf(p) / softness);
+                if (cov > 0) blendPixel(img, x, y, brush.at(p), cov);
+            }
+    };
+    constexpr int kBlock = 16, kSub = 4, kN = kBlock / kSub;
+    const detail::PixelBox box = detail::shapeBox(img, area, softness);
+    for (int by = box.y0; by < box.y1; by += kBlock)
+        for (int bx = box.x0; bx < box.x1; bx += kBlock) {
+            const int ex = std::min(bx + kBlock, box.x1), ey = std::min(by + kBlock, box.y1);
+            // Corners of the 4-pixel cells, shared by neighbouring cells; the
+            // block's own corners first.
+            float corner[kN + 1][kN + 1];
+            auto sample = [&](int i, int j) {
+                corner[j][i] = at(std::min(bx + i * kSub, ex), std::min(by + j * kSub, ey));
+            };
+            const float bigReach = 0.5f * std::hypot(float(ex - bx), float(ey - by));
+            int kind = decide(sdf(Vec2{float(bx + ex) * 0.5f, float(by + ey) * 0.5f}), bigReach);
+            for (int j : {0, kN})
+                for (int i : {0, kN}) {
+                    sample(i, j);
+                    kind = both(kind, decide(corner[j][i], bigReach));
+                }
+            if (kind == 1) detail::fillBlock(img, bx, by, ex, ey, brush);
+            if (kind != 2) continue;
+            for (int j = 0; j <= kN; ++j)
+                for (int i = 0; i <= kN; ++i)
+                    if ((i != 0 && i != kN) || (j != 0 && j != kN)) sample(i, j);
+            for (int j = 0; j < kN && by + j * kSub < ey; ++j)
+                for (int i = 0; i < kN && bx + i * kSub < ex; ++i) {
+                    const int x0 = bx + i * kSub, y0 = by + j * kSub;
+                    const int x1 = std::min(x0 + kSub, ex), y1 = std::min(y0 + kSub, ey);
+                    const float reach = 0.5f * std::hypot(float(x1 - x0), float(y1 - y0));
+                    int sub = both(decide(corner[j][i], reach), decide(corner[j][i + 1], reach));
+                    sub =
+                        both(sub, both(decide(corner[j + 1][i], reach), decide(corner[j + 1][i + 1], reach)));
+                    if (sub == 1) detail::fillBlock(img, x0, y0, x1, y1, brush);
+                    if (sub == 2) pixels(x0, y0, x1, y1);
+                }
+        }
+}
 
 } // namespace fb::paint

@@ -1,4 +1,5 @@
 #include "engine/content/pictures.h"
+#include "engine/content/shapes.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,90 @@ TEST(Paint, FilledCircleCoversItsAreaWithSoftEdges) {
     EXPECT_GT(partial, 60); // antialiased rim
     EXPECT_EQ(pixel(img, 32, 32).a, 1.0f);
     EXPECT_EQ(pixel(img, 2, 2).a, 0.0f);
+}
+
+// The painter skips and fills whole blocks far from an edge; that must give
+// exactly what sampling every pixel gives, also for distance estimates (a
+// thin ellipse), shapes larger than the image or cut by it, wide soft edges
+// and gradients painted over a picture.
+TEST(Paint, BlocksPaintExactlyWhatEveryPixelWouldGet) {
+    namespace sdf = fb::content::sdf;
+    const auto star = fb::content::starOutline(7, 20, 52);
+    struct Case {
+        const char* name;
+        std::function<float(Vec2)> dist;
+        Rect area;
+        float softness;
+    };
+    const Case cases[] = {
+        {"circle",
+         [](Vec2 p) {
+             return sdf::circle(p, {70, 60}, 45);
+         },
+         {25, 15, 90, 90},
+         1},
+        {"thin ellipse",
+         [](Vec2 p) {
+             return sdf::ellipse(p, {60, 70}, {4, 40});
+         },
+         {56, 30, 8, 80},
+         1},
+        {"wide ellipse",
+         [](Vec2 p) {
+             return sdf::ellipse(p, {64, 64}, {60, 9});
+         },
+         {4, 55, 120, 18},
+         1},
+        {"star",
+         [&](Vec2 p) {
+             return sdf::polygon(p - Vec2{64, 64}, star);
+         },
+         {12, 12, 104, 104},
+         1},
+        {"past the image",
+         [](Vec2 p) {
+             return sdf::box(p, {64, 64}, {90, 40}, 12);
+         },
+         {0, 0, 128, 128},
+         1},
+        {"soft box",
+         [](Vec2 p) {
+             return sdf::box(p, {50, 80}, {30, 20}, 6);
+         },
+         {20, 60, 60, 40},
+         9},
+        {"ring",
+         [](Vec2 p) {
+             return std::fabs(sdf::circle(p, {64, 64}, 40)) - 7;
+         },
+         {17, 17, 94, 94},
+         1.5f},
+    };
+    for (const Case& c : cases) {
+        Image base = make(128, 128, Color(0.2f, 0.5f, 0.1f, 0.4f));
+        for (int x = 0; x < 128; x += 9)
+            rect(base, {float(x), 0, 3, 128}, Color(1, 0, 0, 0.7f));
+        const Brush brush = Brush::radial({40, 90}, 90, Color(1, 1, 0, 0.9f), Color(0, 0.3f, 1, 0.6f));
+        Image blocks = base, every = base;
+        shape(blocks, c.area, c.dist, brush, c.softness);
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x) {
+                Vec2 p{float(x) + 0.5f, float(y) + 0.5f};
+                float cov = clamp01(0.5f - c.dist(p) / c.softness);
+                if (cov > 0) blendPixel(every, x, y, brush.at(p), cov);
+            }
+        EXPECT_EQ(blocks.pixels, every.pixels) << c.name;
+    }
+    // The soft shadow's filled inside, the same way: blur 10 is a sigma of 5,
+    // painted out to 16 pixels beyond the rectangle (cut by the image here).
+    Image blocks = make(128, 128, Color(1, 1, 1, 0.3f)), every = blocks;
+    shadow(blocks, {10, 20, 100, 90}, 14, 10, Color(0, 0, 0, 0.5f));
+    for (int y = 4; y < 126; ++y)
+        for (int x = 0; x < 126; ++x) {
+            float d = sdf::box({float(x) + 0.5f, float(y) + 0.5f}, {60, 65}, {50, 45}, 14);
+            blendPixel(every, x, y, Color(0, 0, 0, 0.5f), 0.5f * std::erfc(d / (5 * 1.41421356f)));
+        }
+    EXPECT_EQ(blocks.pixels, every.pixels);
 }
 
 TEST(Paint, RingAndPolygonAreas) {

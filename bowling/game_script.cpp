@@ -178,11 +178,6 @@ void GameScript::showFrame() {
     B::showTitleCard("Frame " + std::to_string(m_frame + 1) + " throw " + std::to_string(m_throw + 1));
 }
 
-void GameScript::describe(std::string& json) const {
-    json += "\"frame\":" + std::to_string(m_frame) + ",\"throw\":" + std::to_string(m_throw) +
-            ",\"turn\":" + std::to_string(m_currentTurn) + ",\"gameOver\":" + (m_gameover ? "true" : "false");
-}
-
 // ---------------------------------------------------------------- DummyScene
 void DummyScene::onEnable() { m_hub.on(); }
 void DummyScene::onDisable() { m_hub.off(); }

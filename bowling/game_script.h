@@ -91,7 +91,6 @@ class GameScript : public Referee {
     bool isGameOver() const { return m_gameover; }
     bool canReset() const { return m_canReset; }
     bool gutterBall() const { return m_gutterBall; }
-    void describe(std::string& json) const override;
 
   private:
     fb::Task resetPins();

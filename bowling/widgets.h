@@ -15,7 +15,7 @@
 //    `upperCenter` is the alignment of the scoreboard labels.
 //  - `Picture::color` is the tint (alpha included); `picture` names the image
 //    shown (empty: a plain quad of the tint).
-//  - Both describe themselves in the scene dump.
+//  - The runner's scene dump shows both.
 #pragma once
 
 #include "engine/core/component.h"
@@ -33,15 +33,12 @@ class Label : public fb::Component {
     fb::Color color = fb::Color::white();
 
     void setText(std::string t) { text = std::move(t); }
-    void describe(std::string& json) const override;
 };
 
 class Picture : public fb::Component {
   public:
     fb::Color color = fb::Color::white();
     std::string picture;
-
-    void describe(std::string& json) const override;
 };
 
 } // namespace BowlingKit

@@ -306,10 +306,6 @@ class Component : public std::enable_shared_from_this<Component> {
     /// from its type when it is added), so routing skips those that do not.
     bool handlesPointer(PointerHook h) const { return (m_pointerHooks >> int(h)) & 1u; }
 
-    /// Extra fields for the headless runner's scene dump, as JSON members
-    /// without braces, e.g. `"text":"Hello"`. Widgets override it.
-    virtual void describe(std::string& /*jsonMembers*/) const {}
-
     // ---- timed sequences (task.h): owned by this component; they stop when
     // its object is deactivated or destroyed.
     TaskId startSequence(Task task);

@@ -179,6 +179,8 @@ void Engine::frame(float realDelta) {
     each(LateList, [](Component* c) { c->onLateFrame(); });
     for (size_t i = 0; i < m_systems.size(); ++i)
         m_systems[i]->lateFrame();
+    m_frameDrawn = !m_drawOnDemand || m_drawRequested;
+    m_drawRequested = false;
     for (size_t i = 0; i < m_systems.size(); ++i)
         m_systems[i]->render();
     m_scheduler.tickEndOfFrame();

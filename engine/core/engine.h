@@ -11,7 +11,7 @@
 //   3. pending onStart hooks (objects spawned during physics), then every onFrame
 //   4. sequences resume; systems' frame() (tweens, animators, particles)
 //   5. every onLateFrame; systems' lateFrame()
-//   6. systems' render()
+//   6. systems' render() (the renderer draws only when the frame is drawn; see requestDraw)
 //   7. end-of-frame sequences; deferred destruction; a requested scene load
 //
 // Subsystems plug in as `System`s; the core knows nothing of Bullet, GL or SDL.
@@ -121,6 +121,18 @@ class Engine {
     void focus(bool hasFocus);
     bool hasFocus() const { return m_focus; }
 
+    /// Drawing: by default every frame is drawn. With draw-on-demand (headless
+    /// runs) a frame is drawn only when something asked for it: a component
+    /// that captures the screen or reads a render target calls requestDraw()
+    /// before the frame's render step (onFrame, onLateFrame); called later, it
+    /// asks for the next frame. Nothing but pictures may depend on it: the game
+    /// steps the same way drawn or not.
+    void setDrawOnDemand(bool onDemand) { m_drawOnDemand = onDemand; }
+    bool drawOnDemand() const { return m_drawOnDemand; }
+    void requestDraw() { m_drawRequested = true; }
+    /// True from the render step on when this frame is drawn.
+    bool frameDrawn() const { return m_frameDrawn; }
+
     void quit() { m_quit = true; }
     bool quitRequested() const { return m_quit; }
 
@@ -178,6 +190,9 @@ class Engine {
     std::vector<PendingDestroy> m_destroyScratch;
     bool m_quit = false;
     bool m_focus = true;
+    bool m_drawOnDemand = false;
+    bool m_drawRequested = false;
+    bool m_frameDrawn = true;
 };
 
 /// Resets process-wide statics of the game (switches, counters, instances).

@@ -5,6 +5,14 @@
 namespace fb {
 
 namespace {
+InputFeed fingerFeed(InputFeed::Kind kind, int finger, Vec2 pos) {
+    InputFeed f;
+    f.kind = kind;
+    f.finger = finger;
+    f.position = pos;
+    return f;
+}
+
 const char* const kKeyNames[] = {
     "none",      "a",          "b",        "c",         "d",  "e",     "f",          "g",
     "h",         "i",          "j",        "k",         "l",  "m",     "n",          "o",
@@ -80,6 +88,7 @@ void Input::fingerDown(int id, Vec2 pos) {
     f = {};
     f.active = f.began = true;
     f.pos = f.lastPos = f.start = pos;
+    if (listener) listener(fingerFeed(InputFeed::Kind::FingerDown, id, pos));
     if (m_primaryFinger < 0) {
         m_primaryFinger = id;
         m_pointerFeed = pos;
@@ -93,6 +102,7 @@ void Input::fingerMove(int id, Vec2 pos) {
     if (!f.active || f.up) return;
     f.pos = pos;
     if (id == m_primaryFinger) m_pointerFeed = pos;
+    if (listener) listener(fingerFeed(InputFeed::Kind::FingerMove, id, pos));
 }
 
 void Input::fingerUp(int id, Vec2 pos) {
@@ -101,6 +111,7 @@ void Input::fingerUp(int id, Vec2 pos) {
     if (!f.active || f.up) return;
     f.pos = pos;
     f.up = true;
+    if (listener) listener(fingerFeed(InputFeed::Kind::FingerUp, id, pos));
     if (id == m_primaryFinger) {
         m_pointerFeed = pos;
         feed(m_buttons[0], false);
@@ -131,14 +142,42 @@ void Input::mouseButton(int button, bool down, Vec2 pos) {
     feed(m_buttons[size_t(button)], down);
 }
 
-void Input::mouseWheel(float steps) { m_scrollFeed += steps; }
+void Input::mouseWheel(float steps) {
+    m_scrollFeed += steps;
+    if (!listener) return;
+    InputFeed f;
+    f.kind = InputFeed::Kind::Wheel;
+    f.steps = steps;
+    listener(f);
+}
 
 void Input::keyEvent(Key key, bool down) {
     if (key <= Key::None || key >= Key::Count) return;
     feed(m_keys[size_t(key)], down);
+    if (!listener) return;
+    InputFeed f;
+    f.kind = InputFeed::Kind::Key;
+    f.key = key;
+    f.down = down;
+    listener(f);
 }
 
-void Input::shake() { m_shakeTime = 0.3f; }
+void Input::setAcceleration(Vec3 a) {
+    m_acceleration = a;
+    if (!listener) return;
+    InputFeed f;
+    f.kind = InputFeed::Kind::Acceleration;
+    f.acceleration = a;
+    listener(f);
+}
+
+void Input::shake() {
+    m_shakeTime = 0.3f;
+    if (!listener) return;
+    InputFeed f;
+    f.kind = InputFeed::Kind::Shake;
+    listener(f);
+}
 
 void Input::beginFrame(float dt) {
     for (auto& b : m_buttons)

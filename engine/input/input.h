@@ -24,6 +24,7 @@
 #include "engine/math/math.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -114,6 +115,19 @@ const char* keyName(Key key);
 
 enum class DeviceType { Desktop, Handheld };
 
+/// One accepted feed, as the input's listener hears it (the runner records
+/// sessions with it). The mouse reaches it as finger 0 while it acts as touch.
+struct InputFeed {
+    enum class Kind { FingerDown, FingerMove, FingerUp, Wheel, Key, Acceleration, Shake };
+    Kind kind = Kind::Shake;
+    int finger = 0;
+    Vec2 position;
+    Key key = Key::None;
+    bool down = false;
+    Vec3 acceleration;
+    float steps = 0;
+};
+
 class Input {
   public:
     Input();
@@ -127,7 +141,7 @@ class Input {
     void mouseButton(int button, bool down, Vec2 pos);
     void mouseWheel(float steps);
     void keyEvent(Key key, bool down);
-    void setAcceleration(Vec3 a) { m_acceleration = a; }
+    void setAcceleration(Vec3 a);
     void setGyroAttitude(Quat q) { m_gyroAttitude = q; }
     /// Shakes add a short burst of acceleration over the next frames.
     void shake();
@@ -173,6 +187,9 @@ class Input {
     Quat gyroAttitude() const { return m_gyroAttitude; }
     bool gyroEnabled = false;
     DeviceType deviceType = DeviceType::Desktop;
+
+    /// Hears every accepted feed as it arrives; empty: nobody listens.
+    std::function<void(const InputFeed&)> listener;
 
     /// Clears every held state (focus loss, scene tests).
     void reset();

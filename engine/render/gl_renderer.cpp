@@ -82,6 +82,10 @@ void GlRenderer::beginFrame() {
 void GlRenderer::render() {
     Impl& g = *m;
     if (g.dead) return Renderer::render();
+    if (!m_engine.frameDrawn()) { // nothing looks at this frame: keep the last one's picture and stats
+        g.inFrame = false;
+        return endFrame();
+    }
     m_stats = {};
     g.releaseNow();
     g.updateTargets();
@@ -160,6 +164,7 @@ bool GlRenderer::captureScreen(Image& out) { return !m->dead && m->readFrame(out
 bool GlRenderer::captureScreenshot(const std::string& path) {
     if (m->dead) return false;
     if (m->inFrame) {
+        m_engine.requestDraw();
         m->pendingShots.push_back(path); // written once this frame is drawn
         return true;
     }

@@ -23,10 +23,12 @@
 //    copied; the mesh and material are kept alive until the frame is drawn.
 //  - Temporary render textures taken with getTemporary are returned to the pool
 //    at the end of the frame if not released before.
-//  - stats() describe the last frame drawn.
+//  - stats() describe the last frame drawn. A frame the engine does not draw
+//    (draw-on-demand, engine.frameDrawn() false) keeps the last picture.
 //  - Screen capture (`captureScreenshot`, engine.screenshot) records what the
 //    player sees (3D and overlay). Called from inside a frame, it is taken once
-//    that frame is drawn; between frames, at once from the last frame.
+//    that frame is drawn (it asks the engine to draw it); between frames, at
+//    once from the last frame drawn.
 #pragma once
 
 #include "engine/core/engine.h"

@@ -142,10 +142,4 @@ void Dropdown::show() {
     sv.setVerticalNormalizedPosition(n > 1 ? 1.0f - float(value()) / float(n - 1) : 1.0f);
 }
 
-void Dropdown::describe(std::string& json) const {
-    Selectable::describe(json);
-    jsonMember(json, "value", std::to_string(value()));
-    if (!options.empty()) jsonMember(json, "option", jsonQuote(options[size_t(value())]));
-}
-
 } // namespace fb::ui

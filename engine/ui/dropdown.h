@@ -51,7 +51,6 @@ class Dropdown : public Selectable {
     void onPointerClick(const PointerEvent&) override;
     void onDisable() override;
     void onLateFrame() override;
-    void describe(std::string& json) const override;
 
   private:
     void set(int v, bool notify);

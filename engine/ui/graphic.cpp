@@ -33,44 +33,4 @@ bool Graphic::hitTest(Vec2 l, const Rect& r) const {
     return l.x >= r.x && l.x <= r.x + r.width && l.y >= r.y && l.y <= r.y + r.height;
 }
 
-std::string jsonQuote(const std::string& s) {
-    std::string o = "\"";
-    for (unsigned char ch : s) {
-        switch (ch) {
-        case '"':
-            o += "\\\"";
-            break;
-        case '\\':
-            o += "\\\\";
-            break;
-        case '\n':
-            o += "\\n";
-            break;
-        case '\t':
-            o += "\\t";
-            break;
-        case '\r':
-            o += "\\r";
-            break;
-        default:
-            if (ch < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", ch);
-                o += buf;
-            } else {
-                o += char(ch);
-            }
-        }
-    }
-    return o + "\"";
-}
-
-void jsonMember(std::string& json, const char* key, const std::string& rawValue) {
-    if (!json.empty()) json += ',';
-    json += '"';
-    json += key;
-    json += "\":";
-    json += rawValue;
-}
-
 } // namespace fb::ui

@@ -55,8 +55,4 @@ class Graphic : public Component {
     Color m_tint = Color::white();
 };
 
-/// Appends `"key":value` to a describe() string, with a comma when needed.
-void jsonMember(std::string& json, const char* key, const std::string& rawValue);
-std::string jsonQuote(const std::string& s);
-
 } // namespace fb::ui

@@ -162,13 +162,6 @@ void Image::drawFilled(const DrawContext& ctx, Rect r, Rect uv, Color c, const T
     }
 }
 
-void Image::describe(std::string& json) const {
-    if (type != Type::Filled) return;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", double(m_fillAmount));
-    jsonMember(json, "fillAmount", buf);
-}
-
 void RawImage::draw(const DrawContext& ctx) {
     ctx.rect(ctx.placement.rect, uvRect, drawColor(ctx), texture.get());
 }

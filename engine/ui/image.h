@@ -41,7 +41,6 @@ class Image : public Graphic {
     void setFillAmount(float f) { m_fillAmount = clamp01(f); }
 
     void draw(const DrawContext& ctx) override;
-    void describe(std::string& json) const override;
 
   private:
     void drawFilled(const DrawContext& ctx, Rect r, Rect uv, Color c, const Texture* tex) const;

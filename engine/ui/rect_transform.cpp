@@ -114,12 +114,4 @@ Canvas* RectTransform::canvas() const {
     return found;
 }
 
-void RectTransform::describe(std::string& json) const {
-    Rect r = screenRect();
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "\"screenRect\":[%.1f,%.1f,%.1f,%.1f]", r.x, r.y, r.width, r.height);
-    if (!json.empty()) json += ',';
-    json += buf;
-}
-
 } // namespace fb::ui

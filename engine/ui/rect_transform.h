@@ -89,7 +89,6 @@ class RectTransform : public Component {
     Resolved resolveIn(const Resolved& parent) const;
     /// Resolves through the whole parent chain.
     Resolved resolve() const;
-    void describe(std::string& json) const override;
 };
 
 } // namespace fb::ui

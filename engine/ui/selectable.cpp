@@ -58,10 +58,6 @@ void Selectable::onLateFrame() {
     g->setTint(m_tint);
 }
 
-void Selectable::describe(std::string& json) const {
-    jsonMember(json, "interactable", isInteractable() ? "true" : "false");
-}
-
 void Button::onPointerClick(const PointerEvent&) { click(); }
 
 void Button::click() {
@@ -131,11 +127,6 @@ void Toggle::onLateFrame() {
 
 void Toggle::showGraphic() {
     if (Graphic* g = graphic.get(); g && g->enabled() != m_isOn) g->setEnabled(m_isOn);
-}
-
-void Toggle::describe(std::string& json) const {
-    Selectable::describe(json);
-    jsonMember(json, "isOn", m_isOn ? "true" : "false");
 }
 
 } // namespace fb::ui

@@ -57,7 +57,6 @@ class Selectable : public Component {
     void onPointerUp(const PointerEvent&) override { m_pressed = false; }
     void onDisable() override;
     void onLateFrame() override;
-    void describe(std::string& json) const override;
 
   protected:
     bool m_hovered = false, m_pressed = false;
@@ -105,7 +104,6 @@ class Toggle : public Selectable {
     void onEnable() override;
     void onDisable() override;
     void onLateFrame() override;
-    void describe(std::string& json) const override;
 
   private:
     void set(bool on, bool notify);

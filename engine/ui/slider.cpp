@@ -44,11 +44,6 @@ float grabOffset(const RectTransform* handle, const RectTransform& track, Vec2 s
     return horizontal(d) ? p.x - c.x : p.y - c.y;
 }
 
-std::string number(float v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", double(v));
-    return buf;
-}
 } // namespace
 
 // ---------------------------------------------------------------- TrackControl
@@ -115,11 +110,6 @@ void Slider::updateVisuals() {
     if (RectTransform* h = handleRect.get()) placeAlong(*h, direction, n, n);
 }
 
-void Slider::describe(std::string& json) const {
-    Selectable::describe(json);
-    jsonMember(json, "value", number(value()));
-}
-
 // ---------------------------------------------------------------- Scrollbar
 void Scrollbar::set(float v, bool notify) {
     v = clamp01(v);
@@ -140,11 +130,6 @@ void Scrollbar::updateVisuals() {
         float start = m_value * (1.0f - m_size);
         placeAlong(*h, direction, start, start + m_size);
     }
-}
-
-void Scrollbar::describe(std::string& json) const {
-    Selectable::describe(json);
-    jsonMember(json, "value", number(m_value));
 }
 
 } // namespace fb::ui

@@ -69,7 +69,6 @@ class Slider : public TrackControl {
     float normalizedValue() const;
     void setNormalizedValue(float n) { setValue(lerpUnclamped(minValue, maxValue, clamp01(n))); }
 
-    void describe(std::string& json) const override;
     void updateVisuals() override;
 
   protected:
@@ -94,7 +93,6 @@ class Scrollbar : public TrackControl {
     float size() const { return m_size; }
     void setSize(float s);
 
-    void describe(std::string& json) const override;
     void updateVisuals() override;
 
   protected:

@@ -64,6 +64,4 @@ void Text::draw(const DrawContext& ctx) {
     }
 }
 
-void Text::describe(std::string& json) const { jsonMember(json, "text", jsonQuote(text)); }
-
 } // namespace fb::ui

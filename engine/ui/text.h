@@ -40,7 +40,6 @@ class Text : public Graphic {
     float lineSpacing = 1;
 
     void draw(const DrawContext& ctx) override;
-    void describe(std::string& json) const override;
 
     /// Lays the text out now for the element's current box (tests, measuring).
     const TextLayout& layout();

@@ -70,6 +70,4 @@ void WorldText::refresh() {
     m_material->mainTexture = atlas->texture();
 }
 
-void WorldText::describe(std::string& json) const { jsonMember(json, "text", jsonQuote(text)); }
-
 } // namespace fb::ui

@@ -43,7 +43,6 @@ class WorldText : public Component {
 
     void onCreate() override;
     void onLateFrame() override;
-    void describe(std::string& json) const override;
     /// Rebuilds the mesh now if anything changed.
     void refresh();
     const MeshPtr& mesh() const { return m_mesh; }

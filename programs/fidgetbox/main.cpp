@@ -8,10 +8,14 @@
 #include "engine/render/window.h"
 #include "engine/sdk/desktop_link.h"
 #include "engine/ui/ui_system.h"
+#include "programs/fidgetbox/dump.h"
+#include "programs/fidgetbox/headless.h"
 #include "programs/fidgetbox/options.h"
+#include "programs/fidgetbox/recorder.h"
 #include "programs/fidgetbox/script.h"
 
 #include <SDL.h>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -28,7 +32,9 @@ int sceneIndex(const BuildList& list, const std::string& scene) {
     if (scene.empty()) return 0;
     bool digits = scene.find_first_not_of("0123456789") == std::string::npos;
     if (digits) {
-        int i = std::atoi(scene.c_str());
+        int i = -1;
+        auto r = std::from_chars(scene.data(), scene.data() + scene.size(), i);
+        if (r.ec != std::errc()) return -1; // beyond any index
         const auto* e = list.at(i);
         return e && !e->name.empty() && e->recipe ? i : -1;
     }
@@ -41,6 +47,37 @@ void listScenes(const BuildList& list, std::FILE* out) {
         const auto* e = list.at(i);
         if (!e->name.empty() && e->recipe) std::fprintf(out, "%d\t%s\n", i, e->name.c_str());
     }
+}
+
+/// Reads a script file: a regular file of at most RunLimits::kMaxScriptBytes.
+bool readScript(const std::string& path, std::string& text, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    auto st = fs::status(path, ec);
+    if (ec || !fs::exists(st)) return error = "cannot read script " + excerpt(path) + ": no such file", false;
+    if (!fs::is_regular_file(st)) return error = "script " + excerpt(path) + " is not a regular file", false;
+    auto size = fs::file_size(path, ec);
+    if (ec || size > uintmax_t(RunLimits::kMaxScriptBytes))
+        return error = "script " + excerpt(path) + " is larger than " +
+                       std::to_string(RunLimits::kMaxScriptBytes >> 20) + " MB",
+               false;
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return error = "cannot read script " + excerpt(path), false;
+    text.resize(size_t(RunLimits::kMaxScriptBytes) + 1);
+    f.read(text.data(), std::streamsize(text.size()));
+    text.resize(size_t(f.gcount()));
+    if (text.size() > size_t(RunLimits::kMaxScriptBytes))
+        return error = "script " + excerpt(path) + " grew beyond the limit while read", false;
+    return true;
+}
+
+std::string replayHint(const Options& o) {
+    std::string h = "# Recorded input; replay with:\n#   fidgetbox --headless --script THIS_FILE --seed " +
+                    std::to_string(o.seed) + " --size " + std::to_string(o.width) + "x" +
+                    std::to_string(o.height);
+    if (!o.scene.empty()) h += " --scene " + o.scene;
+    if (o.headless) h += " --fps " + std::to_string(o.fps);
+    return h + "\n";
 }
 
 } // namespace
@@ -63,25 +100,28 @@ int main(int argc, char** argv) {
     }
     int start = sceneIndex(list, opt.scene);
     if (start < 0) {
-        std::fprintf(stderr, "fidgetbox: no scene '%s'; the scenes are:\n", opt.scene.c_str());
+        std::fprintf(stderr, "fidgetbox: no scene %s; the scenes are:\n", excerpt(opt.scene).c_str());
         listScenes(list, stderr);
         return 2;
     }
 
     ParsedScript script;
     if (!opt.script.empty()) {
-        std::ifstream f(opt.script);
-        if (!f) {
-            std::fprintf(stderr, "fidgetbox: cannot read script '%s'\n", opt.script.c_str());
+        std::string text;
+        if (!readScript(opt.script, text, error)) {
+            std::fprintf(stderr, "fidgetbox: %s\n", error.c_str());
             return 2;
         }
-        std::stringstream ss;
-        ss << f.rdbuf();
-        script = parseScript(ss.str());
+        script = parseScript(text);
         if (!script.ok()) {
             std::fprintf(stderr, "fidgetbox: %s: %s\n", opt.script.c_str(), script.error.c_str());
             return 2;
         }
+    }
+    if (!opt.screenshot.empty() && opt.headless && opt.frames == 0) {
+        std::fprintf(stderr,
+                     "fidgetbox: --frames 0 runs no frame, so there is no picture for --screenshot\n");
+        return 1;
     }
 
     EngineConfig config;
@@ -120,6 +160,14 @@ int main(int argc, char** argv) {
     engine.addSystem(
         std::make_unique<Audio>(opt.headless ? AudioDevice::Mode::None : AudioDevice::Mode::Default));
     engine.openUrl = [&engine](const std::string& url) { return sdk::openWithDesktop(engine, url); };
+    std::unique_ptr<Recorder> recorder;
+    if (!opt.record.empty()) {
+        recorder = std::make_unique<Recorder>(engine, replayHint(opt));
+        if (!recorder->toFile(opt.record, error)) {
+            std::fprintf(stderr, "fidgetbox: --record: %s\n", error.c_str());
+            return 2;
+        }
+    }
     engine.start(std::move(list), start);
 
     if (!opt.headless) {
@@ -127,7 +175,11 @@ int main(int argc, char** argv) {
         using Clock = std::chrono::steady_clock;
         auto last = Clock::now();
         Audio* audio = Audio::of(engine);
-        while (window->pollEvents() && !engine.quitRequested()) {
+        double played = 0; // seconds handed to the game: the recording's clock
+        while (true) {
+            if (recorder) recorder->setTime(played);
+            if (!window->pollEvents() || engine.quitRequested()) break;
+            if (recorder) recorder->focus(engine.hasFocus());
             auto now = Clock::now();
             float dt = std::chrono::duration<float>(now - last).count();
             last = now;
@@ -138,41 +190,82 @@ int main(int argc, char** argv) {
                 continue;
             }
             engine.frame(dt);
+            played += dt;
             window->swapBuffers();
+            if (recorder) recorder->flush();
             if (int fps = engine.time().targetFrameRate(); fps > 0)
                 std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(
                                                         std::chrono::duration<double>(1.0 / fps)));
+        }
+        if (recorder && !recorder->finish(played, error)) {
+            std::fprintf(stderr, "fidgetbox: %s\n", error.c_str());
+            return 1;
         }
         return 0;
     }
 
     ScriptRunner::Hooks hooks;
-    hooks.press = [&engine](const std::string& name) { return ui::UiSystem::of(engine).press(name); };
+    hooks.press = [&engine, &recorder](const std::string& name) {
+        if (recorder) recorder->press(name);
+        return ui::UiSystem::of(engine).press(name);
+    };
+    hooks.focus = [&engine, &recorder](bool on) {
+        if (recorder) recorder->focus(on);
+        engine.focus(on);
+    };
     ScriptRunner runner(engine, std::move(script.commands), hooks);
 
-    const float dt = 1.0f / float(opt.fps);
-    long long maxFrames = opt.frames >= 0 ? opt.frames : -1;
-    if (maxFrames < 0 && opt.seconds >= 0) maxFrames = (long long)(opt.seconds * opt.fps + 0.5);
-    if (maxFrames < 0) maxFrames = opt.script.empty() ? 300 : (long long)((runner.endTime() + 1.0) * opt.fps);
-
-    for (long long frame = 0; frame < maxFrames; ++frame) {
-        runner.beforeFrame(double(frame) * dt);
-        if (runner.failed() || runner.quitRequested()) break;
-        if (window) window->pollEvents();
-        engine.frame(dt);
-        if (window) window->swapBuffers();
-        if (engine.quitRequested()) break;
+    HeadlessLoop loop(engine, runner, recorder.get());
+    loop.frameTime = 1.0f / float(opt.fps);
+    if (opt.frames >= 0)
+        loop.frames = opt.frames;
+    else if (opt.seconds >= 0)
+        loop.frames = (long long)(opt.seconds * opt.fps + 0.5);
+    else if (!opt.script.empty())
+        loop.frames = (long long)((runner.endTime() + 1.0) * opt.fps);
+    loop.drawAlways = opt.drawAlways;
+    loop.screenshotAtEnd = !opt.screenshot.empty();
+    if (window) {
+        loop.poll = [&window] { window->pollEvents(); };
+        loop.present = [&window] { window->swapBuffers(); };
     }
-    if (!runner.failed() && !runner.quitRequested()) runner.beforeFrame(double(maxFrames) * dt);
+    loop.run();
+
+    int status = 0;
     if (!opt.screenshot.empty()) {
-        if (!engine.screenshot || !engine.screenshot(opt.screenshot)) {
-            std::fprintf(stderr, "fidgetbox: could not write the screenshot '%s'\n", opt.screenshot.c_str());
-            return 1;
+        if (loop.framesRun == 0) {
+            std::fprintf(stderr, "fidgetbox: no frame ran, so there is no picture for --screenshot\n");
+            status = 1;
+        } else {
+            if (!loop.lastFrameDrawn) {
+                // The run ended where nothing foresaw it (the game quit, a check
+                // failed): draw its state once more, without time passing.
+                engine.requestDraw();
+                engine.frame(0);
+            }
+            if (!engine.screenshot || !engine.screenshot(opt.screenshot)) {
+                std::fprintf(stderr, "fidgetbox: could not write the screenshot %s (see the log above)\n",
+                             excerpt(opt.screenshot).c_str());
+                status = 1;
+            }
         }
+    }
+    if (!opt.dump.empty()) {
+        std::ofstream f(opt.dump);
+        f << dumpScene(engine);
+        f.close();
+        if (!f) {
+            std::fprintf(stderr, "fidgetbox: could not write the dump %s\n", excerpt(opt.dump).c_str());
+            status = 1;
+        }
+    }
+    if (recorder && !recorder->finish(loop.endTime, error)) {
+        std::fprintf(stderr, "fidgetbox: %s\n", error.c_str());
+        status = 1;
     }
     if (runner.failed()) {
         std::fprintf(stderr, "fidgetbox: %s\n", runner.failure().c_str());
         return 1;
     }
-    return 0;
+    return status;
 }

@@ -1,9 +1,13 @@
 #include "programs/fidgetbox/script.h"
 
 #include "engine/core/engine.h"
+#include "programs/fidgetbox/dump.h"
+#include "programs/fidgetbox/options.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -46,26 +50,39 @@ struct LineParser {
     std::string_view rest;
     std::string error;
 
-    bool num(const char* what, float& out) {
-        double d;
+    /// A number within [lo, hi].
+    bool num(const char* what, double& out, double lo, double hi) {
         std::string_view w = word(rest);
-        if (!number(w, d)) {
+        if (!number(w, out)) {
+            error =
+                w.empty() ? std::string("missing ") + what : excerpt(w) + " is not a number (" + what + ")";
+            return false;
+        }
+        if (out < 0 && lo == 0) {
+            error = std::string(what) + " must not be negative";
+            return false;
+        }
+        if (out < lo || out > hi) {
             std::ostringstream e;
-            if (w.empty())
-                e << "missing " << what;
-            else
-                e << "'" << w << "' is not a number (" << what << ")";
+            e << what << " must be from " << lo << " to " << hi << ", not " << excerpt(w);
             error = e.str();
             return false;
         }
+        return true;
+    }
+    /// A number that a float holds (positions, accelerations).
+    bool num(const char* what, float& out) {
+        double d;
+        if (!num(what, d, -double(FLT_MAX), double(FLT_MAX))) return false;
         out = float(d);
         return true;
     }
+    bool seconds(const char* what, double& out) { return num(what, out, 0, RunLimits::kMaxSeconds); }
     bool optFinger(int& finger) {
         std::string_view w = word(rest);
         if (w.empty()) return true;
         if (!integer(w, finger) || finger < 0 || finger > 9) {
-            error = "finger must be 0 to 9, not '" + std::string(w) + "'";
+            error = "finger must be 0 to 9, not " + excerpt(w);
             return false;
         }
         return true;
@@ -81,7 +98,7 @@ struct LineParser {
     }
     bool end() {
         if (!trim(rest).empty()) {
-            error = "unexpected '" + std::string(trim(rest)) + "' at the end";
+            error = "unexpected " + excerpt(trim(rest)) + " at the end";
             return false;
         }
         return true;
@@ -111,11 +128,8 @@ ParsedScript parseScript(std::string_view text) {
         };
         LineParser p{line, {}};
         if (word(p.rest) != "at") return refuse("expected 'at T COMMAND ...'");
-        float t;
-        if (!p.num("time", t)) return refuse(p.error);
-        if (t < 0) return refuse("time must not be negative");
         ScriptCommand c;
-        c.at = t;
+        if (!p.seconds("time", c.at)) return refuse(p.error);
         c.line = lineNo;
         std::string_view cmd = word(p.rest);
         using K = ScriptCommand::Kind;
@@ -126,9 +140,10 @@ ParsedScript parseScript(std::string_view text) {
                  (c.kind == K::Tap || p.optFinger(c.finger)) && p.end();
         } else if (cmd == "drag") {
             c.kind = K::Drag;
+            double d = 0;
             ok = p.num("x1", c.from.x) && p.num("y1", c.from.y) && p.num("x2", c.to.x) &&
-                 p.num("y2", c.to.y) && p.num("duration", c.duration) && p.end();
-            if (ok && c.duration < 0) p.error = "duration must not be negative", ok = false;
+                 p.num("y2", c.to.y) && p.seconds("duration", d) && p.end();
+            c.duration = float(d);
         } else if (cmd == "key") {
             c.kind = K::Key;
             c.text = std::string(word(p.rest));
@@ -136,13 +151,13 @@ ParsedScript parseScript(std::string_view text) {
             if (c.text.empty())
                 p.error = "missing key name", ok = false;
             else if (keyFromName(c.text) == Key::None)
-                p.error = "unknown key '" + c.text + "'", ok = false;
+                p.error = "unknown key " + excerpt(c.text), ok = false;
             else if (state == "down")
                 c.keyState = ScriptCommand::KeyState::Down;
             else if (state == "up")
                 c.keyState = ScriptCommand::KeyState::Up;
             else if (!state.empty())
-                p.error = "key state must be 'down' or 'up', not '" + std::string(state) + "'", ok = false;
+                p.error = "key state must be 'down' or 'up', not " + excerpt(state), ok = false;
             ok = ok && p.end();
         } else if (cmd == "tilt") {
             c.kind = K::Tilt;
@@ -150,6 +165,18 @@ ParsedScript parseScript(std::string_view text) {
         } else if (cmd == "shake") {
             c.kind = K::Shake;
             ok = p.end();
+        } else if (cmd == "scroll") {
+            c.kind = K::Scroll;
+            ok = p.num("steps", c.duration) && p.end();
+        } else if (cmd == "focus") {
+            c.kind = K::Focus;
+            std::string_view state = word(p.rest);
+            if (state != "on" && state != "off")
+                p.error = state.empty() ? "missing 'on' or 'off'"
+                                        : "focus must be 'on' or 'off', not " + excerpt(state),
+                ok = false;
+            c.on = state == "on";
+            ok = ok && p.end();
         } else if (cmd == "press") {
             c.kind = K::Press;
             ok = p.text("widget name", c.text);
@@ -169,8 +196,7 @@ ParsedScript parseScript(std::string_view text) {
             c.kind = K::Quit;
             ok = p.end();
         } else {
-            return refuse(cmd.empty() ? "missing command after the time"
-                                      : "unknown command '" + std::string(cmd) + "'");
+            return refuse(cmd.empty() ? "missing command after the time" : "unknown command " + excerpt(cmd));
         }
         if (!ok) return refuse(p.error);
         out.commands.push_back(std::move(c));
@@ -190,33 +216,34 @@ void ScriptRunner::fail(const ScriptCommand& c, const std::string& why) {
 
 void ScriptRunner::beforeFrame(double now) {
     Input& in = m_engine.input();
-    // Releases and key-ups scheduled by earlier commands (one frame later).
-    for (size_t i = 0; i < m_pending.size();) {
-        if (m_pending[i].at <= now) {
-            const Pending p = m_pending[i];
-            if (p.kind == 0)
-                in.fingerUp(p.finger, p.pos);
-            else if (p.kind == 2)
-                in.keyEvent(Key(p.key), false);
-            m_pending.erase(m_pending.begin() + long(i));
-        } else {
-            ++i;
-        }
-    }
-    for (size_t i = 0; i < m_drags.size();) {
-        Drag& d = m_drags[i];
+    // Releases and key-ups scheduled by earlier commands (one frame later), in
+    // the order they were scheduled; one pass, however many are due.
+    std::erase_if(m_pending, [&](const Pending& p) {
+        if (p.at > now) return false;
+        if (p.keyUp)
+            in.keyEvent(p.key, false);
+        else
+            in.fingerUp(p.finger, p.pos);
+        return true;
+    });
+    std::erase_if(m_drags, [&](const Drag& d) {
         float f = d.end > d.start ? float((now - d.start) / (d.end - d.start)) : 1.0f;
-        Vec2 p = Vec2::lerp(d.from, d.to, f);
-        in.fingerMove(d.finger, p);
-        if (f >= 1.0f) {
-            in.fingerUp(d.finger, d.to);
-            m_drags.erase(m_drags.begin() + long(i));
-        } else {
-            ++i;
-        }
-    }
+        in.fingerMove(d.finger, Vec2::lerp(d.from, d.to, std::min(f, 1.0f)));
+        if (f < 1.0f) return false;
+        in.fingerUp(d.finger, d.to);
+        return true;
+    });
     while (m_next < m_commands.size() && m_commands[m_next].at <= now + 1e-9)
         run(m_commands[m_next++], now);
+}
+
+bool ScriptRunner::looksAt(double next, bool quitLooks) const {
+    using K = ScriptCommand::Kind;
+    for (size_t i = m_next; i < m_commands.size() && m_commands[i].at <= next + 1e-9; ++i) {
+        K k = m_commands[i].kind;
+        if (k == K::Screenshot || (quitLooks && k == K::Quit)) return true;
+    }
+    return false;
 }
 
 void ScriptRunner::run(const ScriptCommand& c, double now) {
@@ -226,7 +253,7 @@ void ScriptRunner::run(const ScriptCommand& c, double now) {
     switch (c.kind) {
     case K::Tap:
         in.fingerDown(0, c.from);
-        m_pending.push_back({nextFrame, 0, 0, c.from, 0});
+        m_pending.push_back({nextFrame, false, 0, c.from, Key::None});
         break;
     case K::Down:
         in.fingerDown(c.finger, c.from);
@@ -248,7 +275,7 @@ void ScriptRunner::run(const ScriptCommand& c, double now) {
         } else {
             in.keyEvent(k, true);
             if (c.keyState == ScriptCommand::KeyState::PressAndRelease)
-                m_pending.push_back({nextFrame, 2, 0, {}, int(k)});
+                m_pending.push_back({nextFrame, true, 0, {}, k});
         }
         break;
     }
@@ -258,98 +285,46 @@ void ScriptRunner::run(const ScriptCommand& c, double now) {
     case K::Shake:
         in.shake();
         break;
+    case K::Scroll:
+        in.mouseWheel(c.duration);
+        break;
+    case K::Focus:
+        if (m_hooks.focus)
+            m_hooks.focus(c.on);
+        else
+            m_engine.focus(c.on);
+        break;
     case K::Press:
         if (!m_hooks.press || !m_hooks.press(c.text))
-            fail(c, "no active widget named '" + c.text + "' to press");
+            fail(c, "no active widget named " + excerpt(c.text) + " to press");
         break;
     case K::Screenshot:
         if (!m_engine.screenshot)
             fail(c, "screenshots need the renderer (this run has none)");
         else if (!m_engine.screenshot(c.text))
-            fail(c, "could not write screenshot '" + c.text + "'");
+            fail(c, "could not write screenshot " + excerpt(c.text));
         else
             m_engine.log().info("screenshot written to ", c.text);
         break;
     case K::Dump: {
         std::ofstream f(c.text);
         f << dumpScene(m_engine);
-        if (!f) fail(c, "could not write '" + c.text + "'");
+        f.close();
+        if (!f) fail(c, "could not write " + excerpt(c.text));
         break;
     }
     case K::ExpectScene:
         if (m_engine.scenes().activeName() != c.text)
-            fail(c, "expected scene '" + c.text + "' but '" + m_engine.scenes().activeName() + "' is loaded");
+            fail(c, "expected scene " + excerpt(c.text) + " but " + excerpt(m_engine.scenes().activeName()) +
+                        " is loaded");
         break;
     case K::ExpectLog:
-        if (!m_engine.log().contains(c.text)) fail(c, "no log line so far contains '" + c.text + "'");
+        if (!m_engine.log().contains(c.text)) fail(c, "no log line so far contains " + excerpt(c.text));
         break;
     case K::Quit:
         m_quit = true;
         break;
     }
-}
-
-// ---------------------------------------------------------------- dump
-namespace {
-void jsonString(std::ostringstream& o, const std::string& s) {
-    o << '"';
-    for (unsigned char ch : s) {
-        switch (ch) {
-        case '"':
-            o << "\\\"";
-            break;
-        case '\\':
-            o << "\\\\";
-            break;
-        case '\n':
-            o << "\\n";
-            break;
-        case '\t':
-            o << "\\t";
-            break;
-        default:
-            if (ch < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", ch);
-                o << buf;
-            } else {
-                o << ch;
-            }
-        }
-    }
-    o << '"';
-}
-} // namespace
-
-std::string dumpScene(Engine& engine) {
-    std::ostringstream o;
-    o << "{\"scene\":";
-    jsonString(o, engine.scenes().activeName());
-    o << ",\"buildIndex\":" << engine.scenes().activeIndex() << ",\"objects\":[";
-    bool first = true;
-    for (Scene* s : {&engine.scenes().active(), &engine.scenes().persistent()}) {
-        for (auto& obj : s->objects()) {
-            if (!first) o << ',';
-            first = false;
-            Vec3 p = obj->transform().position();
-            o << "\n{\"name\":";
-            jsonString(o, obj->name());
-            o << ",\"tag\":";
-            jsonString(o, obj->tag());
-            o << ",\"layer\":" << obj->layer()
-              << ",\"active\":" << (obj->activeInHierarchy() ? "true" : "false") << ",\"position\":[" << p.x
-              << ',' << p.y << ',' << p.z << ']';
-            if (s == &engine.scenes().persistent()) o << ",\"persistent\":true";
-            for (auto& c : obj->components()) {
-                std::string fields;
-                c->describe(fields);
-                if (!fields.empty()) o << ',' << fields;
-            }
-            o << '}';
-        }
-    }
-    o << "\n]}\n";
-    return o.str();
 }
 
 } // namespace fb

@@ -13,6 +13,7 @@
 // These commands are the public face of the headless runner: keep them stable.
 #pragma once
 
+#include "engine/input/input.h"
 #include "engine/math/math.h"
 
 #include <functional>
@@ -34,6 +35,8 @@ struct ScriptCommand {
         Key,
         Tilt,
         Shake,
+        Scroll,
+        Focus,
         Press,
         Screenshot,
         Dump,
@@ -46,7 +49,8 @@ struct ScriptCommand {
     double at = 0;
     int line = 0;
     Vec2 from, to;
-    float duration = 0;
+    float duration = 0; // drag seconds; scroll steps
+    bool on = false;    // focus
     int finger = 0;
     Vec3 tilt;
     KeyState keyState = KeyState::PressAndRelease;
@@ -67,6 +71,8 @@ class ScriptRunner {
     struct Hooks {
         /// Clicks the active widget named `name`; false when there is none.
         std::function<bool(const std::string& name)> press;
+        /// The window gains or loses focus; empty: engine.focus.
+        std::function<void(bool hasFocus)> focus;
     };
     ScriptRunner(Engine& engine, std::vector<ScriptCommand> commands, Hooks hooks = {});
 
@@ -78,14 +84,17 @@ class ScriptRunner {
     bool finished() const { return m_next >= m_commands.size() && m_pending.empty(); }
     /// Time of the last command.
     double endTime() const { return m_commands.empty() ? 0 : m_commands.back().at; }
+    /// True when the commands due at `next` look at the frame drawn before it:
+    /// a screenshot, or (when `quitLooks`, a run ending in a screenshot) a quit.
+    bool looksAt(double next, bool quitLooks) const;
 
   private:
     struct Pending {
         double at;
-        int kind; // 0 finger up, 1 finger move, 2 key up
+        bool keyUp; // else a finger up
         int finger;
         Vec2 pos;
-        int key;
+        Key key;
     };
     void run(const ScriptCommand& c, double now);
     void fail(const ScriptCommand& c, const std::string& why);
@@ -104,8 +113,5 @@ class ScriptRunner {
     std::string m_failure;
     bool m_quit = false;
 };
-
-/// The loaded scene's objects as JSON (the `dump` command).
-std::string dumpScene(Engine& engine);
 
 } // namespace fb

@@ -1,4 +1,7 @@
 // The headless runner's script: parsing errors and playback into an engine.
+#include "bowling/widgets.h"
+#include "engine/ui/ui.h"
+#include "programs/fidgetbox/dump.h"
 #include "programs/fidgetbox/options.h"
 #include "programs/fidgetbox/script.h"
 #include "tests/support/engine_fixture.h"
@@ -25,16 +28,33 @@ TEST_P(ScriptErrors, AreRefusedWithTheirLineNumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptErrors,
-    ::testing::Values(BadLine{"at 1 tap 1 2\nat x tap 1 2", "line 2: 'x' is not a number (time)"},
-                      BadLine{"tap 1 2", "line 1: expected 'at T COMMAND"},
-                      BadLine{"# ok\n\nat 1 jump", "line 3: unknown command 'jump'"},
-                      BadLine{"at 1 tap 5", "line 1: missing y"}, BadLine{"at 1 tap 5 6 7", "unexpected '7'"},
-                      BadLine{"at 1 down 5 6 12", "finger must be 0 to 9"},
-                      BadLine{"at 1 key flarp", "unknown key 'flarp'"},
-                      BadLine{"at 1 key space sideways", "key state must be"},
-                      BadLine{"at 1 drag 1 2 3 4", "missing duration"},
-                      BadLine{"at -1 shake", "must not be negative"},
-                      BadLine{"at 1 press", "missing widget name"}, BadLine{"at 2", "missing command"}));
+    ::testing::Values(
+        BadLine{"at 1 tap 1 2\nat x tap 1 2", "line 2: 'x' is not a number (time)"},
+        BadLine{"tap 1 2", "line 1: expected 'at T COMMAND"},
+        BadLine{"# ok\n\nat 1 jump", "line 3: unknown command 'jump'"},
+        BadLine{"at 1 tap 5", "line 1: missing y"}, BadLine{"at 1 tap 5 6 7", "unexpected '7'"},
+        BadLine{"at 1 down 5 6 12", "finger must be 0 to 9"},
+        BadLine{"at 1 key flarp", "unknown key 'flarp'"},
+        BadLine{"at 1 key space sideways", "key state must be"},
+        BadLine{"at 1 drag 1 2 3 4", "missing duration"}, BadLine{"at -1 shake", "must not be negative"},
+        BadLine{"at 1 press", "missing widget name"}, BadLine{"at 2", "missing command"},
+        // Beyond what a run or a float can hold.
+        BadLine{"at 1e18 quit", "line 1: time must be from 0 to 86400"},
+        BadLine{"at inf quit", "'inf' is not a number (time)"}, BadLine{"at 1 tap 1e39 5", "x must be from"},
+        BadLine{"at 1 tilt 0 0 -1e300", "az must be from"},
+        BadLine{"at 1 drag 0 0 9 9 1e30", "duration must be from 0 to 86400"},
+        BadLine{"at 1 focus maybe", "focus must be 'on' or 'off'"}, BadLine{"at 1 scroll", "missing steps"}));
+
+TEST(Script, ErrorsQuoteAShortExcerptOfALongWord) {
+    const std::string word(100000, 'x');
+    for (std::string bad :
+         {"at 1 " + word, "at " + word + " quit", "at 1 key " + word, "at 1 shake " + word}) {
+        ParsedScript s = parseScript(bad);
+        ASSERT_FALSE(s.ok());
+        EXPECT_LT(s.error.size(), 160u) << s.error.substr(0, 200);
+        EXPECT_NE(s.error.find("(100000 characters)"), std::string::npos) << s.error.substr(0, 200);
+    }
+}
 
 TEST(Script, ParsesEveryCommandAndSortsByTime) {
     ParsedScript s = parseScript("at 2 quit\n"
@@ -90,22 +110,66 @@ TEST(ScriptRunner, PlaysInputAndChecksAtTheirTimes) {
 TEST(ScriptRunner, PressWithoutAWidgetFails) {
     test::TestEngine t;
     ScriptRunner runner(t.engine(), parseScript("at 0 press Nothing").commands,
-                        {[](const std::string&) { return false; }});
+                        {[](const std::string&) { return false; }, {}});
     runner.beforeFrame(0);
     EXPECT_TRUE(runner.failed());
     EXPECT_NE(runner.failure().find("no active widget named 'Nothing'"), std::string::npos);
 }
 
-TEST(ScriptRunner, DumpListsObjectsWithTheirState) {
+// The dump's line for the object named `name`.
+std::string dumpLine(const std::string& json, const std::string& name) {
+    size_t at = json.find("{\"name\":\"" + name + "\"");
+    if (at == std::string::npos) return {};
+    return json.substr(at, json.find('\n', at) - at);
+}
+
+TEST(Dump, ListsObjectsAndWhatTheirWidgetsShow) {
     test::TestEngine t([](Scene& s) {
         auto& o = s.createObject("Quote\"d");
         o.transform().setPosition({1, 2, 3});
+        o.transform().setRotation(Quat::euler(0, 90, 0));
         s.createObject("Hidden").setActive(false);
+        auto& canvas = ui::createCanvas(s, "Canvas", {1280, 720});
+        auto element = [&](const char* name) -> SceneObject& {
+            auto& rt = ui::createElement(canvas.object(), name);
+            rt.place({0, 0}, {100, 40}, {10, 20}, {0, 0});
+            return rt.object();
+        };
+        element("Label").add<ui::Text>().text = "Hi \"you\"";
+        element("Off").add<ui::Button>().interactable = false;
+        element("Switch").add<ui::Toggle>().setIsOnWithoutNotify(true);
+        element("Volume").add<ui::Slider>().setValueWithoutNotify(0.25f);
+        auto& dd = element("Choice").add<ui::Dropdown>();
+        dd.options = {"Maple", "Neon"};
+        dd.setValueWithoutNotify(1);
+        auto& fill = element("Meter").add<ui::Image>();
+        fill.type = ui::Image::Type::Filled;
+        fill.setFillAmount(0.5f);
+        s.createObject("Score").add<ui::WorldText>().text = "300";
+        s.createObject("Card").add<BowlingKit::Label>().text = "Strike!";
     });
-    std::string json = dumpScene(t.engine());
-    EXPECT_NE(json.find("\"name\":\"Quote\\\"d\""), std::string::npos);
-    EXPECT_NE(json.find("\"position\":[1,2,3]"), std::string::npos);
-    EXPECT_NE(json.find("\"active\":false"), std::string::npos);
+    t.step();
+    const std::string json = dumpScene(t.engine());
+    struct Case {
+        const char* object;
+        const char* shows;
+    } cases[] = {
+        {"Quote\\\"d", "\"position\":[1,2,3],\"rotation\":[0,90,0]"},
+        {"Hidden", "\"active\":false"},
+        {"Label", "\"text\":\"Hi \\\"you\\\"\""},
+        {"Label", "\"screenRect\":["},
+        {"Off", "\"interactable\":false"},
+        {"Switch", "\"interactable\":true,\"isOn\":true"},
+        {"Volume", "\"value\":0.25"},
+        {"Choice", "\"value\":1,\"option\":\"Neon\""},
+        {"Meter", "\"fillAmount\":0.5"},
+        {"Score", "\"text\":\"300\""},
+        {"Card", "\"text\":\"Strike!\""},
+    };
+    for (const Case& c : cases) {
+        std::string line = dumpLine(json, c.object);
+        EXPECT_NE(line.find(c.shows), std::string::npos) << c.object << ": " << line;
+    }
 }
 
 TEST(Options, ParseAndRefuse) {
@@ -121,7 +185,14 @@ TEST(Options, ParseAndRefuse) {
                                                           {"--fps", "0"},
                                                           {"--bogus"},
                                                           {"--script"},
-                                                          {"--seconds", "nan"}}) {
+                                                          {"--seconds", "nan"},
+                                                          {"--seconds", "1e9"},
+                                                          {"--frames", "99999999999"},
+                                                          {"--seconds", ""},
+                                                          {"--data-dir", ""},
+                                                          {"--screenshot", ""},
+                                                          {"--script", ""},
+                                                          {"--draw", "sometimes"}}) {
         Options x;
         EXPECT_FALSE(parseOptions(bad, x, err)) << bad[0];
         EXPECT_FALSE(err.empty());

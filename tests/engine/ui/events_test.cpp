@@ -152,9 +152,6 @@ TEST(UiEvents, DisabledOrNonInteractableButtonsReportNothing) {
     b->setEnabled(false);
     t.tap({50, 50});
     EXPECT_EQ(clicks, 1);
-    std::string json;
-    b->describe(json);
-    EXPECT_EQ(json, "\"interactable\":true");
 }
 
 TEST(UiEvents, PointerOverUiFollowsTheHitAndAHeldPress) {

@@ -106,9 +106,6 @@ TEST(Text, GlyphsAreRasterisedAtTheCanvasScaleAndDrawAlphaOnly) {
     // The bold face is a different file from the regular one.
     EXPECT_NE(Font::find(t.engine(), "DejaVuSans-Bold")->path(),
               Font::find(t.engine(), "DejaVuSans")->path());
-    std::string json;
-    text->describe(json);
-    EXPECT_EQ(json, "\"text\":\"Sharp\"");
 }
 
 TEST(Text, BestFitShrinksUntilTheTextFits) {

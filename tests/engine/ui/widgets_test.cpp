@@ -51,9 +51,6 @@ TEST(Slider, ClampsRoundsAndNotifiesOnlyOnRealChanges) {
     EXPECT_EQ(sl.value(), 10);
     sl.maxValue = 8; // a narrower range re-clamps
     EXPECT_EQ(sl.value(), 8);
-    std::string json;
-    sl.describe(json);
-    EXPECT_NE(json.find("\"value\":8"), std::string::npos);
 }
 
 TEST(Slider, PressAndDragSetTheValueUnderThePointer) {
@@ -99,9 +96,6 @@ TEST(Toggle, FlipsOnClickAndGroupsKeepOneOn) {
     EXPECT_TRUE(b->isOn());
     EXPECT_FALSE(a->isOn());
     EXPECT_EQ(changes, (std::vector<std::pair<int, bool>>{{0, true}, {0, false}, {1, true}}));
-    std::string json;
-    b->describe(json);
-    EXPECT_NE(json.find("\"isOn\":true"), std::string::npos);
 }
 
 TEST(Dropdown, OpensOnClickAndNotifiesOnlyOnChange) {
@@ -176,9 +170,6 @@ TEST(FilledImage, FillAmountClampsAndTheDrawnQuadShrinks) {
     EXPECT_EQ(img.fillAmount(), 0);
     t.step();
     EXPECT_EQ(ui.drawList().size(), 0u);
-    std::string json;
-    img.describe(json);
-    EXPECT_EQ(json, "\"fillAmount\":0");
 }
 
 // Area covered by the quads (each drawn as triangles 0-1-2 and 0-2-3).

@@ -33,9 +33,6 @@ TEST_F(WorldTextGl, DrawsItsGlyphsAroundTheAnchor) {
     EXPECT_GT(lit, 200);
     // Centred: about as much ink on each side of the middle.
     EXPECT_NEAR(float(left) / float(lit), 0.5f, 0.15f);
-    std::string json;
-    engine->scenes().find("Score")->get<WorldText>()->describe(json);
-    EXPECT_EQ(json, "\"text\":\"300\"");
 }
 
 } // namespace

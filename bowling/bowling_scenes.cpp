@@ -500,11 +500,12 @@ void gameScreens(fb::Scene& s, GameScript* game, const AlleyLook& look) {
     pausePanel.transform().setPosition({1.6f, 0.5f, 0});
     screenItem(s, "PauseBack", {0, 0}, {0.36f, 0.56f}, &pausePanel, "", panel);
     screenItem(s, "PauseTitle", {0, 0.2f}, {0.3f, 0.08f}, &pausePanel, "PAUSED", Color::clear(), 34);
-    screenButton(s, "AudioToggle", {0, 0.07f}, {0.28f, 0.09f}, &pausePanel, "Sound on/off");
+    auto& soundToggle = screenButton(s, "AudioToggle", {0, 0.07f}, {0.28f, 0.09f}, &pausePanel, "Sound: on");
     screenButton(s, "Restart", {0, -0.05f}, {0.28f, 0.09f}, &pausePanel, "Restart");
     screenButton(s, "Main Menu", {0, -0.17f}, {0.28f, 0.09f}, &pausePanel, "Main Menu");
     auto& pp = s.createObject("PauseControl").add<PausePanel>();
     pp.pausePanel = &pausePanel;
+    pp.soundLabel = soundToggle.get<Label>();
     pp.pauseXPos = 0.5f;   // on screen while paused
     pp.unapuseXPos = 1.6f; // off to the right while playing
 
@@ -667,7 +668,10 @@ void buildBowlingMenu(fb::Scene& s) {
     screenButton(s, "SinglePlayer", {0, 0.19f}, {0.32f, 0.1f}, &main, "Play");
     screenButton(s, "AlleySelect", {0, 0.06f}, {0.32f, 0.1f}, &main, "Alley");
     screenButton(s, "Options", {0, -0.07f}, {0.32f, 0.1f}, &main, "Options");
-    screenButton(s, "Multiplayer", {0, -0.2f}, {0.32f, 0.1f}, &main, "Online");
+    // Online play needs a network facility this game does not have.
+    screenButton(s, "Multiplayer", {0, -0.2f}, {0.32f, 0.1f}, &main, "Online")
+        .object()
+        .add<DestroyIfNoNetwork>();
 
     auto& config = makePanel("ConfigPanel", false);
     menu.enemyButton = &screenButton(s, "Player2Toggle", {0, 0.17f}, {0.36f, 0.1f}, &config, "Opponent");

@@ -1,9 +1,11 @@
 #include "bowling/menus.h"
 
+#include "app/ui_handler.h"
 #include "bowling/event_hub.h"
 #include "bowling/game_script.h"
 #include "bowling/rules.h"
 #include "bowling/scoreboard.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/camera.h"
 #include "engine/core/engine.h"
 #include "engine/core/prefs.h"
@@ -239,6 +241,15 @@ void PausePanel::onDisable() { m_hub.off(); }
 
 void PausePanel::onFrame() {
     if (engine().input().keyDown(fb::Key::Escape)) BaseGameManager::buttonPress("Pause");
+    // The settings bar can change the sound too: the caption follows.
+    if (auto* l = soundLabel.get()) {
+        const char* caption = soundOn() ? "Sound: on" : "Sound: off";
+        if (l->text != caption) l->setText(caption);
+    }
+}
+
+bool PausePanel::soundOn() const {
+    return fb::app::UIHandler::isOnSound && engine().prefs().getFloat("AudioVolume", 1) != 0;
 }
 
 void PausePanel::togglePause() {
@@ -261,7 +272,21 @@ void PausePanel::togglePause() {
 
 void PausePanel::toggleSound() {
     auto& prefs = engine().prefs();
-    prefs.setFloat("AudioVolume", prefs.getFloat("AudioVolume", 0) == 0 ? 1.0f : 0.0f);
+    if (soundOn()) {
+        prefs.setFloat("AudioVolume", 0);
+    } else {
+        prefs.setFloat("AudioVolume", 1);
+        using fb::app::UIHandler;
+        if (!UIHandler::isOnSound) {
+            if (auto* bar = UIHandler::_instance.get()) {
+                bar->Sound(true);
+            } else { // a scene without the settings bar: the switch itself
+                UIHandler::storeSound(prefs, true);
+                UIHandler::isOnSound = true;
+                fb::AudioListener::setVolume(engine(), 1);
+            }
+        }
+    }
     BaseGameManager::toggleAudio();
 }
 
@@ -356,25 +381,13 @@ Tween fadeTo(FadeOutTexture& self, float alpha, float duration) {
 
 void FadeOutTexture::onFadeOut() {
     m_fade.kill();
-    m_fadeInPending = false;
-    m_fadingOut = true;
-    m_fade = fadeTo(*this, 1, 0.5f).setDelay(1).onComplete([this] {
-        m_fadingOut = false;
-        if (!m_fadeInPending) return;
-        m_fadeInPending = false;
-        m_fade = fadeTo(*this, 0, 0.5f);
-    });
+    m_fade = fadeTo(*this, 1, 0.5f).setDelay(1);
 }
 
 void FadeOutTexture::onFadeIn() {
-    // The reset sequence raises fadeIn one frame after fadeOut: the screen
-    // goes dark first and comes back after.
-    if (m_fadingOut && m_fade.alive()) {
-        m_fadeInPending = true;
-        return;
-    }
+    // Fading in replaces a fade-out still waiting or running: the referee
+    // fades in as it hands the ball back, and the screen must be clear then.
     m_fade.kill();
-    m_fadingOut = m_fadeInPending = false;
     m_fade = fadeTo(*this, 0, 0.5f);
 }
 
@@ -393,8 +406,19 @@ void CameraFOY::apply() {
         if (auto* cam = get<Camera>()) cam->fieldOfView = *fov;
 }
 
+Ref<RotateDevice> RotateDevice::kept;
+
+namespace {
+StaticReset s_resetDevice([] { RotateDevice::kept.reset(); });
+} // namespace
+
 void RotateDevice::onStart() {
     engine().screen().orientation = Orientation::Landscape;
+    if (kept && kept.get() != this) {
+        scene().destroy(object());
+        return;
+    }
+    kept = this;
     engine().scenes().dontDestroyOnLoad(object());
 }
 

@@ -108,6 +108,8 @@ class PausePanel : public fb::Component {
     fb::Ref<fb::SceneObject> pausePanel;
     float pauseXPos = 1.4f;
     float unapuseXPos = 0.5f;
+    /// Shows "Sound: on" / "Sound: off" (the sound toggle's caption).
+    fb::Ref<Label> soundLabel;
 
     void onEnable() override;
     void onDisable() override;
@@ -115,7 +117,12 @@ class PausePanel : public fb::Component {
     void onFrame() override;
     void onButtonPress(const std::string& buttonID);
     void togglePause();
+    /// Turns the bowling sound off when it is heard, else on (with the game's
+    /// sound switch, if that is what keeps it silent).
     void toggleSound();
+    /// Whether the game's sounds are heard: the sound switch is on and the
+    /// bowling volume ("AudioVolume", 1 when never set) is not 0.
+    bool soundOn() const;
 
   private:
     fb::Tween m_slide;
@@ -152,7 +159,8 @@ class TitleCard : public fb::Component {
     Subscriptions m_hub{this, {listen(BaseGameManager::onShowTitleCard, &TitleCard::onShowTitleCard)}};
 };
 
-/// Fades its object's Picture to opaque and back on `fadeOut` / `fadeIn`.
+/// Fades its object's Picture to opaque on `fadeOut` (after a second) and back
+/// on `fadeIn`, which also cancels a fade-out that has not finished.
 class FadeOutTexture : public fb::Component {
   public:
     void onEnable() override;
@@ -162,8 +170,6 @@ class FadeOutTexture : public fb::Component {
 
   private:
     fb::Tween m_fade;
-    bool m_fadingOut = false;
-    bool m_fadeInPending = false;
     Subscriptions m_hub{this,
                         {listen(BaseGameManager::onFadeOut, &FadeOutTexture::onFadeOut),
                          listen(BaseGameManager::onFadeIn, &FadeOutTexture::onFadeIn)}};
@@ -181,9 +187,11 @@ class CameraFOY : public fb::Component {
     float m_ratio = 1.3333334f;
 };
 
-/// Landscape only, both ways up, for the rest of the run.
+/// Landscape only, both ways up, for the rest of the run. The first one
+/// survives scene loads; a later one (every bowling scene has one) goes.
 class RotateDevice : public fb::Component {
   public:
+    static fb::Ref<RotateDevice> kept;
     void onStart() override;
 };
 

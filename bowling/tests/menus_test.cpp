@@ -1,5 +1,6 @@
 // The bowling menu, its touch buttons, the pause and results panels, the
 // title card, the fade and the match set-up from stored preferences.
+#include "app/ui_handler.h"
 #include "bowling/event_hub.h"
 #include "bowling/game_script.h"
 #include "bowling/match.h"
@@ -241,7 +242,9 @@ fb::BuildList gameBuild(int players) {
         s.createObject("Game").add<GameScript>().nomPlayers = players;
         auto& panel = s.createObject("PausePanel");
         panel.transform().setPosition({0.5f, 0, 0});
-        s.createObject("Pauser").add<PausePanel>().pausePanel = &panel;
+        auto& pauser = s.createObject("Pauser").add<PausePanel>();
+        pauser.pausePanel = &panel;
+        pauser.soundLabel = &s.createObject("SoundCaption").add<Label>();
         auto& r = s.createObject("Results").add<ResultsState>();
         auto& over = s.createObject("GameOverPanel");
         r.gameoverPanel = &over;
@@ -298,15 +301,31 @@ TEST(PausePanel, EscapePausesAndResumes) {
     EXPECT_EQ(g.t.engine().time().timeScale(), 1);
 }
 
-TEST(PausePanel, SoundToggleWritesOneFirst) {
-    GameScreen g(1);
+TEST(PausePanel, SoundToggleShowsAndChangesWhatIsHeardFromTheFirstPress) {
+    GameScreen g(1); // a fresh install: no "AudioVolume" yet, the sound switch on
+    auto& prefs = g.t.engine().prefs();
     int toggles = 0, key = 0;
     BaseGameManager::onToggleAudio.subscribe(&key, [&] { ++toggles; });
+    EXPECT_EQ(g.text("SoundCaption"), "Sound: on");
     BaseGameManager::buttonPress("AudioToggle");
-    EXPECT_EQ(g.t.engine().prefs().getFloat("AudioVolume", -1), 1);
+    g.t.step();
+    EXPECT_EQ(prefs.getFloat("AudioVolume", -1), 0);
+    EXPECT_EQ(g.text("SoundCaption"), "Sound: off");
     BaseGameManager::buttonPress("AudioToggle");
-    EXPECT_EQ(g.t.engine().prefs().getFloat("AudioVolume", -1), 0);
-    EXPECT_EQ(toggles, 2);
+    g.t.step();
+    EXPECT_EQ(prefs.getFloat("AudioVolume", -1), 1);
+    EXPECT_EQ(g.text("SoundCaption"), "Sound: on");
+
+    // The game's sound switch turned off elsewhere: the toggle says so, and turns it back on.
+    fb::app::UIHandler::isOnSound = false;
+    g.t.step();
+    EXPECT_EQ(g.text("SoundCaption"), "Sound: off");
+    BaseGameManager::buttonPress("AudioToggle");
+    g.t.step();
+    EXPECT_TRUE(fb::app::UIHandler::isOnSound);
+    EXPECT_EQ(prefs.getInt("Sound", -1), 1);
+    EXPECT_EQ(g.text("SoundCaption"), "Sound: on");
+    EXPECT_EQ(toggles, 3);
 }
 
 TEST(ResultsState, TextsForOneAndTwoPlayers) {
@@ -359,21 +378,28 @@ TEST(TitleCard, SlidesInHoldsAndSlidesOut) {
     EXPECT_FLOAT_EQ(card.position().z, 2);
 }
 
-TEST(FadeOutTexture, DarkensThenComesBack) {
+TEST(FadeOutTexture, DarkensAfterASecondAndFadingInCancelsIt) {
     GameScreen g(1);
     auto* pic = g.t.find("Fade")->get<Picture>();
     BaseGameManager::fadeOut();
+    g.t.advance(0.9f);
+    EXPECT_EQ(pic->color.a, 0); // the fade waits a second
+    g.t.advance(0.7f);
+    EXPECT_NEAR(pic->color.a, 1, 1e-3);
+    BaseGameManager::fadeIn();
+    g.t.advance(0.6f);
+    EXPECT_NEAR(pic->color.a, 0, 1e-3);
+
+    // The referee fades in one frame after fading out: the screen never darkens.
+    BaseGameManager::fadeOut();
     g.t.step();
     BaseGameManager::fadeIn();
-    float darkest = 0, atOneSecond = -1;
+    float darkest = 0;
     for (int i = 0; i < 150; ++i) {
         g.t.step();
         darkest = std::max(darkest, pic->color.a);
-        if (i == 55) atOneSecond = pic->color.a;
     }
-    EXPECT_EQ(atOneSecond, 0); // the fade waits a second
-    EXPECT_NEAR(darkest, 1, 1e-3);
-    EXPECT_NEAR(pic->color.a, 0, 1e-3);
+    EXPECT_EQ(darkest, 0);
 }
 
 TEST(CameraFOY, PicksTheFieldOfViewByScreenShape) {

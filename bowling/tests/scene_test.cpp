@@ -4,6 +4,7 @@
 #include "bowling/bowling_scenes.h"
 #include "bowling/event_hub.h"
 #include "bowling/game_script.h"
+#include "bowling/menus.h"
 #include "bowling/players.h"
 #include "bowling/presentation.h"
 #include "bowling/scoreboard.h"
@@ -138,6 +139,24 @@ TEST(BowlingScene, MenuStartsTheSelectedAlleyWithTheChosenOpponent) {
     EXPECT_EQ(t.errors(), 0);
 }
 
+TEST(BowlingScene, TheMenuOffersNoOnlineGameAndOneDeviceObjectLivesOn) {
+    fb::test::TestEngine t(bowlingBuild(), kMenu);
+    t.muteLog();
+    t.advance(0.2f);
+    EXPECT_FALSE(t.find("Multiplayer")); // no network play: no button that starts a lone game
+    t.tap({640, 180});                   // where it was
+    t.advance(0.5f);
+    EXPECT_EQ(t.engine().scenes().activeIndex(), kMenu);
+
+    for (int index : {kMenu + 1, kMenu, kMenu + 2, kMenu + 3, kMenu}) {
+        t.engine().scenes().load(index);
+        t.advance(0.1f);
+        std::vector<RotateDevice*> devices;
+        t.engine().scenes().findComponents(devices, true);
+        EXPECT_EQ(devices.size(), 1u) << "after loading " << index;
+    }
+}
+
 /// One human on the maple alley, with the pins of every scored throw.
 struct HumanOnTheAlley {
     fb::test::TestEngine t{bowlingBuild(), kMenu + 1};
@@ -165,6 +184,34 @@ TEST(BowlingScene, AHumanFlickKnocksPinsAndIsScored) {
     EXPECT_GT(a.reports[0], 0);             // straight down the middle
     EXPECT_FALSE(a.human->ball()->fired()); // back at the start for the next ball
     EXPECT_EQ(a.t.errors(), 0);
+}
+
+TEST(BowlingScene, WhenTheBallIsBackTheScreenIsClearAndTheArrowShows) {
+    HumanOnTheAlley a;
+    ASSERT_TRUE(a.human && a.human->ball());
+    auto* fade = a.t.find("Fade")->get<Picture>();
+    auto* pointer = a.human->ball()->pointerGO.get();
+    ASSERT_TRUE(pointer);
+    std::vector<float> alphaWhenReady;
+    std::vector<bool> arrowWhenReady;
+    int key = 0;
+    BaseGameManager::onResetPlayer.subscribe(&key, [&](int) {
+        alphaWhenReady.push_back(fade->color.a);
+        arrowWhenReady.push_back(pointer->activeSelf());
+    });
+    for (int ball = 0; ball < 2; ++ball) {
+        a.t.drag({640, 120}, {640, 560}, 0.15f);
+        EXPECT_TRUE(a.human->ball()->fired()) << "ball " << ball;
+        EXPECT_FALSE(pointer->activeSelf());
+        a.t.advance(8);
+        EXPECT_EQ(fade->color.a, 0) << "ball " << ball << ": still clear while the next one can be thrown";
+        EXPECT_TRUE(pointer->activeSelf()) << "ball " << ball;
+    }
+    BaseGameManager::onResetPlayer.unsubscribe(&key);
+    ASSERT_EQ(alphaWhenReady.size(), 2u);
+    for (float alpha : alphaWhenReady)
+        EXPECT_EQ(alpha, 0);
+    EXPECT_EQ(arrowWhenReady, (std::vector<bool>{true, true}));
 }
 
 TEST(BowlingScene, ABallDraggedToTheWallStaysOnTheLaneAndItsThrowEnds) {

@@ -133,6 +133,48 @@ SceneObject& buildConsentPanel(SceneObject& canvas, LoadScene& controller) {
     return panel;
 }
 
+// The game's own privacy page: what is stored, where, and how to delete it,
+// with the switch for the local test adverts.
+SceneObject& buildPrivacyPage(SceneObject& canvas, LoadScene& controller) {
+    Ref<LoadScene> ctl = &controller;
+    auto& page = look::element(canvas, "PrivacyPage");
+    page.stretch();
+    page.object().add<ui::Image>().color = Color(0.12f, 0.05f, 0.25f, 0.55f); // holds presses off the panel
+
+    auto& cardImg = look::panel(page.object(), "Card", look::kCard, 56);
+    cardImg.object().get<ui::RectTransform>()->sizeDelta = {980, 1000};
+    SceneObject& card = cardImg.object();
+
+    auto& title = look::label(card, "Title", "Your privacy", 64, look::kInk, true);
+    placeTop(*title.object().get<ui::RectTransform>(), {880, 90}, 40);
+
+    auto& body = look::label(card, "PrivacyText", privacyStatement(canvas.engine()), 34, look::kSoftInk);
+    body.wrap = true;
+    body.bestFit = true;
+    body.minSize = 18;
+    body.alignment = ui::Alignment::UpperLeft;
+    placeTop(*body.object().get<ui::RectTransform>(), {860, 560}, 150);
+
+    auto bottom = [](ui::Button& b, Vec2 size, float y) {
+        auto* r = b.object().get<ui::RectTransform>();
+        r->anchorMin = r->anchorMax = {0.5f, 0};
+        r->pivot = {0.5f, 0};
+        r->sizeDelta = size;
+        r->anchoredPosition = {0, y};
+    };
+    auto& ads = look::button(card, "AdsSwitch", "Test adverts: on", look::kOrange, 44);
+    bottom(ads, {560, 100}, 200);
+    onClick(ads, ctl, [](LoadScene& c) { c.ToggleAds(); });
+    controller.AdsSwitchLabel = ads.object().getInChildren<ui::Text>();
+    auto& back = look::button(card, "PrivacyBack", "Back", look::kGreen, 56);
+    bottom(back, {560, 120}, 50);
+    onClick(back, ctl, [](LoadScene& c) { c.ClosePrivacyPage(); });
+
+    page.object().setActive(false);
+    controller.PrivacyPage = &page.object();
+    return page.object();
+}
+
 SceneObject& buildLoadingOverlay(SceneObject& canvas) {
     auto& overlay = look::element(canvas, "Loading");
     overlay.stretch();
@@ -207,6 +249,7 @@ void buildStartScene(Scene& scene) {
     controller.ClickSound = addClickSound(controllerObj);
 
     buildConsentPanel(canvas.object(), controller);
+    buildPrivacyPage(canvas.object(), controller);
     controller.Loading = &buildLoadingOverlay(canvas.object());
 }
 

@@ -63,7 +63,31 @@ void LoadScene::Updater() {
 
 void LoadScene::OpenLink(const std::string& /*Name*/) {
     click();
-    openLink(engine(), privacyPolicyUrl(engine()));
+    const std::string url = privacyPolicyUrl(engine());
+    if (!url.empty()) {
+        openLink(engine(), url);
+        return;
+    }
+    showAdsSwitch();
+    if (SceneObject* page = PrivacyPage.get()) page->setActive(true);
+}
+
+void LoadScene::ClosePrivacyPage() {
+    click();
+    if (SceneObject* page = PrivacyPage.get()) page->setActive(false);
+}
+
+void LoadScene::ToggleAds() {
+    click();
+    Prefs& prefs = engine().prefs();
+    prefs.setInt(kPrefAdsEnabled, prefs.getInt(kPrefAdsEnabled, 1) != 0 ? 0 : 1);
+    showAdsSwitch();
+}
+
+void LoadScene::showAdsSwitch() {
+    if (ui::Text* label = AdsSwitchLabel.get())
+        label->text =
+            engine().prefs().getInt(kPrefAdsEnabled, 1) != 0 ? "Test adverts: on" : "Test adverts: off";
 }
 
 // ---------------------------------------------------------------- loadingtext

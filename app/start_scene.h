@@ -12,7 +12,8 @@
 //  - Loader       the alternative start controller (welcome, consent, Continue).
 //
 // `buildStartScene` assembles the scene with LoadScene as its controller.
-// Pressable names: "Agree", "Continue", "Privacy".
+// Pressable names: "Agree", "Continue", "Privacy"; on the privacy page
+// "PrivacyBack" and "AdsSwitch".
 #pragma once
 
 #include "engine/core/component.h"
@@ -40,6 +41,8 @@ class LoadScene : public Component {
     Ref<AudioSource> ClickSound;     // played by every button of the panel
     Ref<SceneObject> Tick;           // the tick in the agree box
     Ref<SceneObject> CountinueGreen; // the enabled Continue button
+    Ref<SceneObject> PrivacyPage;    // the game's own privacy page
+    Ref<ui::Text> AdsSwitchLabel;    // the page's test-advert switch
 
     void onStart() override;
 
@@ -48,11 +51,17 @@ class LoadScene : public Component {
     /// Continue: shows the loading overlay and remembers the consent on this device.
     void Updater();
     /// The privacy-policy link. `Name` is ignored: only the configured
-    /// privacy-policy address is ever opened.
+    /// privacy-policy address is ever opened; without one the game's own
+    /// privacy page is shown.
     void OpenLink(const std::string& Name);
+    /// The privacy page's Back button.
+    void ClosePrivacyPage();
+    /// The privacy page's switch: turns the local test adverts on or off.
+    void ToggleAds();
 
   private:
     void click();
+    void showAdsSwitch();
 };
 
 class loadingtext : public Component {

@@ -135,18 +135,21 @@ TEST(LoadingText, ShowsTruncatedPercentAndLoadsOnlyAtHundred) {
     }
 }
 
-TEST(StartScene, PrivacyLinkOpensOnlyTheConfiguredHttpsAddress) {
+// Only a configured plain https address is opened; without one the game's
+// own page says what is stored, where, and how to delete it.
+TEST(StartScene, PrivacyOpensTheConfiguredAddressOrTheGamesOwnPage) {
     struct Case {
-        const char* pref; // nullptr: not set
-        std::string opened;
+        const char* pref;   // nullptr: not set
+        const char* opened; // nullptr: the page instead
     } cases[] = {
-        {nullptr, kPrivacyPolicyUrl},
+        {nullptr, nullptr},
         {"https://example.com/privacy", "https://example.com/privacy"},
-        {"javascript:alert(1)", kPrivacyPolicyUrl},
-        {"http://example.com/privacy", kPrivacyPolicyUrl},
-        {"https://example.com/a b", kPrivacyPolicyUrl},
+        {"javascript:alert(1)", nullptr},
+        {"http://example.com/privacy", nullptr},
+        {"https://example.com/a b", nullptr},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.pref ? c.pref : "(not set)");
         TestEngine t(startList(), 0);
         t.muteLog();
         std::vector<std::string> opened;
@@ -157,14 +160,41 @@ TEST(StartScene, PrivacyLinkOpensOnlyTheConfiguredHttpsAddress) {
         if (c.pref) t.engine().prefs().setString(kPrefPrivacyPolicyUrl, c.pref);
         t.step();
         ASSERT_TRUE(pressUi(t, "Privacy"));
-        ASSERT_EQ(opened.size(), 1u);
-        EXPECT_EQ(opened[0], c.opened) << (c.pref ? c.pref : "(default)");
+        t.step();
+        EXPECT_EQ(opened.size(), c.opened ? 1u : 0u);
+        if (c.opened && !opened.empty()) {
+            EXPECT_EQ(opened[0], c.opened);
+        }
+        EXPECT_EQ(active(t, "PrivacyPage"), !c.opened);
     }
-    // Without a browser the address is logged instead.
-    TestEngine t(startList(), 0);
+}
+
+TEST(StartScene, PrivacyPageNamesTheFilesAndTheAdvertSwitch) {
+    test::TempDir dir("privacy");
+    EngineConfig config;
+    config.dataDir = dir.path.string();
+    TestEngine t(startList(), 0, config);
     t.step();
     ASSERT_TRUE(pressUi(t, "Privacy"));
-    EXPECT_TRUE(t.logged(kPrivacyPolicyUrl));
+    t.step();
+    const std::string body = t.find("PrivacyText")->get<ui::Text>()->text;
+    EXPECT_NE(body.find(t.engine().prefs().path()), std::string::npos) << body;
+    EXPECT_NE(body.find((dir.path / "analytics.jsonl").string()), std::string::npos) << body;
+    EXPECT_NE(body.find("delete the folder " + dir.path.string()), std::string::npos) << body;
+
+    const ui::Text* label = t.find("AdsSwitch")->getInChildren<ui::Text>();
+    EXPECT_EQ(label->text, "Test adverts: on");
+    ASSERT_TRUE(pressUi(t, "AdsSwitch"));
+    EXPECT_EQ(t.engine().prefs().getInt("AdsEnabled", 1), 0);
+    EXPECT_EQ(label->text, "Test adverts: off");
+    ASSERT_TRUE(pressUi(t, "AdsSwitch"));
+    EXPECT_EQ(t.engine().prefs().getInt("AdsEnabled", 0), 1);
+
+    ASSERT_TRUE(pressUi(t, "PrivacyBack"));
+    t.step();
+    EXPECT_FALSE(active(t, "PrivacyPage"));
+    EXPECT_TRUE(active(t, "PrivacyPanel"));
+    EXPECT_EQ(t.errors(), 0);
 }
 
 // ---------------------------------------------------------------- the slider overlay

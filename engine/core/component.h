@@ -449,6 +449,7 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
     bool m_activeSelf = true;
     bool m_activeInHierarchy = true;
     bool m_destroyRequested = false;
+    bool m_tornDown = false; // its destroy hooks have run
     Transform m_transform;
     std::vector<std::shared_ptr<Component>> m_components;
 };

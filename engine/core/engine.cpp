@@ -259,41 +259,75 @@ void Engine::destroyComponentNow(Component& c) {
     std::erase_if(c.m_object->m_components, [raw](const auto& p) { return p.get() == raw; });
 }
 
-void Engine::destroyNow(SceneObject& root) {
-    auto keep = root.sharedSelf();
+void Engine::teardown(SceneObject& root, bool alone) {
     // Disable the whole tree first (onDisable, sequences stopped), then destroy it.
     root.m_activeSelf = false;
     root.updateActiveInHierarchy(false);
-    std::vector<SceneObject*> tree;
+    m_teardownTree.clear();
     auto collect = [&](auto&& self, SceneObject& o) -> void {
-        tree.push_back(&o);
+        m_teardownTree.push_back(&o);
         for (auto* ch : o.transform().children())
             self(self, ch->object());
     };
     collect(collect, root);
+    // Hooks below may destroy more objects; this walk uses its own copy.
+    std::vector<SceneObject*> tree;
+    tree.swap(m_teardownTree);
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
         for (auto& c : (*it)->m_components) {
             Component* raw = c.get();
             if (raw->m_destroyed) continue;
-            m_scheduler.stopAll(raw);
+            if (alone) m_scheduler.stopAll(raw);
             Lifecycle::down(raw);
             raw->m_destroyed = true;
             if (raw->m_created) callHook(*this, raw, "onDestroy", [raw] { raw->onDestroy(); });
-            std::replace(m_startQueue.begin(), m_startQueue.end(), raw, static_cast<Component*>(nullptr));
+            if (alone && raw->m_startQueued)
+                std::replace(m_startQueue.begin(), m_startQueue.end(), raw, static_cast<Component*>(nullptr));
         }
     }
-    if (auto* p = root.transform().parent()) std::erase(p->m_children, &root.transform());
-    root.transform().m_parent = nullptr;
-    Scene& scene = root.scene();
-    std::erase_if(scene.m_objects,
-                  [&](const auto& p) { return std::find(tree.begin(), tree.end(), p.get()) != tree.end(); });
+    if (alone) {
+        if (auto* p = root.transform().parent()) std::erase(p->m_children, &root.transform());
+        root.transform().m_parent = nullptr;
+        for (SceneObject* o : tree)
+            o->m_tornDown = true;
+        std::erase_if(root.scene().m_objects, [](const auto& p) { return p->m_tornDown; });
+    }
+    tree.clear();
+    if (m_teardownTree.capacity() < tree.capacity()) m_teardownTree.swap(tree);
+}
+
+void Engine::destroyNow(SceneObject& root) {
+    auto keep = root.sharedSelf();
+    teardown(root, true);
 }
 
 void Engine::destroyAll(Scene& scene) {
-    for (SceneObject* r : scene.roots()) {
-        r->m_destroyRequested = true;
-        destroyNow(*r);
+    // Mark everything, tear the trees down, then clear the scene once: linear in its objects.
+    for (auto& o : scene.m_objects) {
+        o->m_destroyRequested = true;
+        for (auto& c : o->m_components)
+            c->m_destroyRequested = true;
     }
+    m_scheduler.stopAllWhere([&](const Component* c) { return &c->scene() == &scene; });
+    for (SceneObject* r : scene.roots())
+        teardown(*r, false);
+    for (Component*& c : m_startQueue)
+        if (c && c->m_destroyed) c = nullptr;
+    // Objects spawned by the hooks above are torn down with the rest.
+    while (true) {
+        bool more = false;
+        for (SceneObject* r : scene.roots())
+            if (r->m_activeInHierarchy || !r->m_destroyRequested) {
+                r->m_destroyRequested = true;
+                for (auto& c : r->m_components)
+                    c->m_destroyRequested = true;
+                teardown(*r, false);
+                more = true;
+            }
+        if (!more) break;
+    }
+    for (Component*& c : m_startQueue)
+        if (c && c->m_destroyed) c = nullptr;
     scene.m_objects.clear();
 }
 

@@ -163,6 +163,9 @@ class Engine {
     void physics();
     void flushDestroys(bool all);
     void destroyNow(SceneObject& o);
+    /// Disables and destroys the tree under `root`; `alone` also stops its
+    /// sequences and takes it out of its scene (destroyAll does both at once).
+    void teardown(SceneObject& root, bool alone);
     void destroyComponentNow(Component& c);
     void compactLists();
 
@@ -188,6 +191,7 @@ class Engine {
     };
     std::vector<PendingDestroy> m_destroyQueue;
     std::vector<PendingDestroy> m_destroyScratch;
+    std::vector<SceneObject*> m_teardownTree;
     bool m_quit = false;
     bool m_focus = true;
     bool m_drawOnDemand = false;

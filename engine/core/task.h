@@ -143,6 +143,15 @@ class Scheduler {
     uint64_t start(Component* owner, Task task);
     void stop(uint64_t id);
     void stopAll(const Component* owner);
+    /// Stops, in one pass, every sequence whose owner `doomed(owner)` names.
+    template <class F> void stopAllWhere(F&& doomed) {
+        for (auto h : m_tasks)
+            if (h && !h.promise().killed && h.promise().owner && doomed(h.promise().owner)) {
+                h.promise().killed = true;
+                m_holes = true;
+            }
+        compact();
+    }
     /// Resumes every sequence whose wait is over (all kinds but end-of-frame).
     void tick();
     /// Resumes sequences waiting for the end of this frame.

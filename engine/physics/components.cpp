@@ -16,7 +16,6 @@ Physics3D::World* worldOf(Physics3D* sys) { return sys ? &sys->world() : nullptr
 RigidBody::RigidBody() : m_impl((installBulletHeap(), std::make_unique<Impl>())) {
     btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &m_impl->empty, btVector3(0.1f, 0.1f, 0.1f));
     m_impl->rb = std::make_unique<btRigidBody>(info);
-    m_impl->rb->setSleepingThresholds(0.1f, 0.1f);
     m_impl->tag.body = this;
     m_impl->rb->setUserPointer(&m_impl->tag);
 }

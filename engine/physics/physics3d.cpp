@@ -60,11 +60,7 @@ int Physics3D::colliderCount() const { return int(m_world->colliders.size()); }
 // ---------------------------------------------------------------- System
 void Physics3D::physicsStep(float dt) { m_world->step(dt); }
 void Physics3D::frame() { m_world->deliverRemovedEnds(); }
-void Physics3D::sceneUnloading(Scene&) {
-    m_world->unloading = true;
-    m_world->removedEnds.clear();
-    m_world->pressed.reset();
-}
+void Physics3D::sceneUnloading(Scene& scene) { m_world->unloadScene(scene); }
 void Physics3D::sceneLoaded(Scene&) { m_world->unloading = false; }
 
 void Physics3D::syncTransforms() {

@@ -207,6 +207,91 @@ void Physics3D::World::removeCollider(Collider& c) {
     ci.sys = nullptr;
 }
 
+namespace {
+bool inScene(const Component* c, const Scene& s) { return c && &c->scene() == &s; }
+bool inScene(const btCollisionObject* o, const Scene& s) {
+    auto* t = static_cast<const ObjectTag*>(o->getUserPointer());
+    if (!t) return false;
+    return inScene(t->collider ? static_cast<const Component*>(t->collider) : t->body, s);
+}
+} // namespace
+
+void Physics3D::World::unloadScene(const Scene& scene) {
+    unloading = true;
+    removedEnds.clear();
+    pressed.reset();
+    auto leaving = [&](const Component* c) { return inScene(c, scene); };
+    // Joints first: their constraints and ignore pairs hold bodies.
+    for (Joint* j : joints)
+        if (leaving(j) || leaving(j->connectedBody.get())) releaseJoint(*j);
+    for (Joint* j : joints)
+        if (leaving(j)) j->impl().sys = nullptr;
+    std::erase_if(joints, leaving);
+    // Bullet: drop the pairs of leaving objects in one pass, so removing their
+    // proxies afterwards no longer scans the whole pair cache each time.
+    struct PairFilter : btOverlapCallback {
+        const Scene* scene;
+        bool processOverlap(btBroadphasePair& p) override {
+            return inScene(static_cast<btCollisionObject*>(p.m_pProxy0->m_clientObject), *scene) ||
+                   inScene(static_cast<btCollisionObject*>(p.m_pProxy1->m_clientObject), *scene);
+        }
+    } pairFilter;
+    pairFilter.scene = &scene;
+    world.getPairCache()->processAllOverlappingPairs(&pairFilter, &dispatcher);
+    auto& moving = world.getNonStaticRigidBodies();
+    for (int i = 0; i < moving.size();) {
+        if (inScene(moving[i], scene)) {
+            moving.swap(i, moving.size() - 1);
+            moving.pop_back();
+        } else {
+            ++i;
+        }
+    }
+    std::vector<btCollisionObject*> out;
+    auto& objects = world.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i)
+        if (inScene(objects[i], scene)) out.push_back(objects[i]);
+    for (btCollisionObject* o : out)
+        world.btCollisionWorld::removeCollisionObject(o); // not the rigid-body overload: done above
+    // Our side: survivors that touched a leaving collider wake; the rest is forgotten.
+    auto forget = [&](std::vector<Pair>& pairs) {
+        std::erase_if(pairs, [&](const Pair& p) {
+            const bool a = leaving(p.a), b = leaving(p.b);
+            if (a != b)
+                if (RigidBody* ob = (a ? p.b : p.a)->impl().body; ob && ob->impl().inWorld)
+                    ob->impl().rb->activate(true);
+            return a || b;
+        });
+    };
+    forget(prev);
+    forget(curr);
+    events.clear();
+    for (RigidBody* b : bodies)
+        if (leaving(b)) {
+            auto& bi = b->impl();
+            bi.inWorld = false;
+            bi.dirty = false;
+            bi.sys = nullptr;
+            bi.attached.clear();
+            bi.solids.clear();
+            bi.triggers.clear();
+        }
+    for (Collider* c : colliders)
+        if (leaving(c)) {
+            auto& ci = c->impl();
+            ci.inWorld = false;
+            ci.dirty = false;
+            ci.sys = nullptr;
+            ci.body = nullptr;
+            ci.tag.body = nullptr;
+        }
+    std::erase_if(bodies, leaving);
+    std::erase_if(dirtyBodies, leaving);
+    std::erase_if(colliders, leaving);
+    std::erase_if(statics, leaving);
+    std::erase_if(dirtyColliders, leaving);
+}
+
 void Physics3D::World::markDirty(RigidBody& b) {
     auto& bi = b.impl();
     if (bi.dirty || !bi.sys) return;
@@ -424,6 +509,23 @@ void Physics3D::World::applySettings(RigidBody& b) {
         rb->setMassProps(m, inertia);
         rb->updateInertiaTensor();
         bi.aGravity = !b.useGravity; // re-apply gravity after setMassProps
+        bi.aSleep = -1;
+    }
+    if (bi.aSleep != b.sleepThreshold) {
+        // Energy per kilogram to Bullet's two speed limits: 1/2 v^2 for the
+        // linear one, 1/2 w^2 I/m about the body's stiffest axis for the angular one.
+        bi.aSleep = b.sleepThreshold;
+        const float e = std::max(0.0f, b.sleepThreshold);
+        const btVector3 inertia = rb->getLocalInertia();
+        const float perKg =
+            std::max(inertia.x(), std::max(inertia.y(), inertia.z())) / std::max(b.mass, 1e-7f);
+        const float lin = std::sqrt(2 * e);
+        const float ang = perKg > 1e-9f ? std::sqrt(2 * e / perKg) : lin;
+        rb->setSleepingThresholds(lin, std::min(ang, 10.0f));
+        if (e <= 0)
+            rb->setActivationState(DISABLE_DEACTIVATION);
+        else if (rb->getActivationState() == DISABLE_DEACTIVATION)
+            rb->forceActivationState(ACTIVE_TAG);
     }
     if (readd) {
         // Re-adding refreshes the pair filter and Bullet's static/dynamic lists.

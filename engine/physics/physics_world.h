@@ -56,7 +56,7 @@ struct RigidBody::Impl {
     bool comSet = false;
     Vec3 com; // local, unscaled
     // settings as last applied
-    float aMass = -1, aDrag = -1, aAngDrag = -1;
+    float aMass = -1, aDrag = -1, aAngDrag = -1, aSleep = -1;
     bool aGravity = true, aKinematic = false;
     uint32_t aConstraints = ~0u;
     CollisionDetection aCcd = CollisionDetection::Discrete;
@@ -193,6 +193,10 @@ struct Physics3D::World {
     void removeJoint(Joint& j);
     void markDirty(RigidBody& b);
     void markDirty(Collider& c);
+
+    /// Takes every body, collider and joint of `scene` out at once (scene
+    /// unload): one pass over each list instead of one removal per component.
+    void unloadScene(const Scene& scene);
 
     // step
     void flush();

@@ -20,6 +20,8 @@
 //  - The centre of mass is, unless set, the volume-weighted centre of the
 //    solid colliders (the object's origin when there are none).
 //  - Drag: each step the velocity is multiplied by 1 / (1 + drag * dt).
+//  - Sleeping: see `sleepThreshold`; a sleeping body keeps its contacts
+//    (onContactStay goes on) and is woken as listed at `sleep()`.
 #pragma once
 
 #include "engine/core/component.h"
@@ -58,6 +60,9 @@ class RigidBody : public Component {
     float maxAngularVelocity = 7.0f;
     /// Kept for scenes; the renderer draws the stepped pose.
     BodyInterpolation interpolation = BodyInterpolation::None;
+    /// Mass-normalised kinetic energy (J/kg) below which a body that stays
+    /// there for two seconds falls asleep. 0 keeps it awake.
+    float sleepThreshold = 0.005f;
 
     // ---- state
     Vec3 velocity() const;
@@ -93,7 +98,10 @@ class RigidBody : public Component {
     void addExplosionForce(float force, Vec3 position, float radius, float upwardsModifier = 0,
                            ForceMode mode = ForceMode::Force);
 
-    // ---- sleeping
+    // ---- sleeping: a body at rest sleeps and costs nothing until something
+    // wakes it: a contact with an awake or moving body, a teleport, a move, a
+    // velocity, a force, a settings or shape change, gravity, or losing a
+    // collider it rested on.
     void sleep();
     void wakeUp();
     bool isSleeping() const;

@@ -2,6 +2,7 @@
 #include "tests/support/engine_fixture.h"
 
 #include "engine/core/event.h"
+#include "engine/core/task.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,58 @@ TEST(Scenes, ObjectsMarkedToSurviveKeepLivingAcrossLoads) {
     t.engine().scenes().reload();
     t.step();
     EXPECT_NE(t.find("Keeper"), nullptr);
+}
+
+// Counts teardown hooks; its onDisable may spawn a straggler, as cleanup code sometimes does.
+struct Teardown : Component {
+    static inline int disables = 0, destroys = 0, ticks = 0;
+    bool spawnOnDisable = false;
+    void onDisable() override {
+        ++disables;
+        if (spawnOnDisable) scene().createObject("Straggler").add<Teardown>();
+    }
+    void onDestroy() override { ++destroys; }
+    Task ticking() {
+        for (;;) {
+            co_await nextFrame();
+            ++ticks;
+        }
+    }
+};
+
+TEST(Scenes, UnloadTearsEveryObjectDownOnceAndKeepsTheSurvivorsRunning) {
+    BuildList b;
+    b.set(0, "Busy", [](Scene& s) {
+        for (int i = 0; i < 50; ++i) {
+            auto& root = s.createObject("Root");
+            root.add<Teardown>();
+            s.createObject("Child", &root).add<Teardown>();
+        }
+        s.createObject("Cleaner").add<Teardown>().spawnOnDisable = true;
+        s.createObject("Keeper").add<Teardown>();
+    });
+    b.set(1, "Empty", [](Scene&) {});
+    TestEngine t(std::move(b), 0);
+    Teardown::disables = Teardown::destroys = Teardown::ticks = 0;
+    t.engine().scenes().dontDestroyOnLoad(*t.find("Keeper"));
+    for (auto& o : t.scene().objects())
+        if (o->name() == "Root") o->get<Teardown>()->startSequence(o->get<Teardown>()->ticking());
+    Teardown& keeper = *t.find("Keeper")->get<Teardown>();
+    keeper.startSequence(keeper.ticking());
+    t.step();
+    EXPECT_EQ(Teardown::ticks, 51);
+
+    t.engine().scenes().load(1);
+    t.step();
+    // 101 objects and the straggler spawned while they went: each hook once.
+    EXPECT_EQ(Teardown::disables, 102);
+    EXPECT_EQ(Teardown::destroys, 102);
+    EXPECT_EQ(t.find("Straggler"), nullptr);
+    EXPECT_TRUE(t.scene().objects().empty());
+    const int before = Teardown::ticks;
+    t.step();
+    EXPECT_EQ(Teardown::ticks, before + 1); // only the keeper's sequence is left
+    EXPECT_EQ(t.engine().sequences().count(), 1u);
 }
 
 TEST(Scenes, AsyncLoadWaitsAtNinetyPercentForActivation) {

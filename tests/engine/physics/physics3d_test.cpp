@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -154,6 +155,107 @@ TEST_F(Fixture, SphereSettlesOnPlaneAtItsRadiusAndSleeps) {
     t->find("Ground")->get<BoxCollider>()->setEnabled(false);
     t->advance(0.5f);
     EXPECT_LT(pos("Ball").y, 0);
+}
+
+// Each case puts a resting, sleeping box through one waker; the box must move.
+struct Waker {
+    const char* name;
+    std::function<void(Fixture&)> wake;
+};
+
+TEST_F(Fixture, RestingBodiesSleepAndEachWakerWakesThem) {
+    const Waker cases[] = {
+        {"velocity",
+         [](Fixture& f) {
+             f.rb("Box").setVelocity({1, 0, 0});
+         }},
+        {"force",
+         [](Fixture& f) {
+             f.rb("Box").addForce({0, 0, 200});
+         }},
+        {"torque",
+         [](Fixture& f) {
+             f.rb("Box").addTorque({0, 3, 0}, ForceMode::VelocityChange);
+         }},
+        {"teleport",
+         [](Fixture& f) {
+             f.t->find("Box")->transform().setPosition({0, 2, 0});
+         }},
+        {"kinematic push",
+         [](Fixture& f) {
+             for (int i = 0; i < 40; ++i) {
+                 f.rb("Pusher").movePosition({0, 0.5f, -2.2f + 0.03f * float(i + 1)});
+                 f.t->step();
+             }
+         }},
+        {"rolling ball",
+         [](Fixture& f) {
+             auto* b = f.t->find("Ball");
+             b->transform().setPosition({-2, 0.3f, 0});
+             f.rb("Ball").setVelocity({6, 0, 0});
+         }},
+        {"floor moved away",
+         [](Fixture& f) {
+             f.t->find("Ground")->transform().setPosition({0, -3, 0});
+         }},
+    };
+    for (const Waker& w : cases) {
+        SCOPED_TRACE(w.name);
+        start([](Scene& s) {
+            ground(s);
+            box(s, "Box", {0, 0.5f, 0});
+            box(s, "Pusher", {0, 0.5f, -2.2f}).get<RigidBody>()->isKinematic = true;
+            ball(s, "Ball", {-5, 0.3f, 5}, 0.3f);
+        });
+        t->advance(4);
+        ASSERT_TRUE(rb("Box").isSleeping());
+        const Vec3 rest = pos("Box");
+        const Quat restRot = t->find("Box")->transform().rotation();
+        w.wake(*this);
+        t->advance(0.5f);
+        const bool turned = std::fabs(Quat::dot(t->find("Box")->transform().rotation(), restRot)) < 0.999f;
+        EXPECT_TRUE(Vec3::distance(pos("Box"), rest) > 0.01f || turned);
+    }
+}
+
+/// A coarse pin: a hull of three rings, narrow at the foot, as a lathe would give.
+MeshPtr pinHull() {
+    auto m = std::make_shared<Mesh>();
+    const float rings[][2] = {{0.0f, 0.03f}, {0.1f, 0.06f}, {0.38f, 0.02f}};
+    for (auto [y, r] : rings)
+        for (int k = 0; k < 10; ++k) {
+            const float a = float(k) * 2 * kPi / 10;
+            m->positions.push_back({r * std::cos(a), y, r * std::sin(a)});
+        }
+    return m;
+}
+
+TEST_F(Fixture, AStandingRackOfPinsFallsAsleep) {
+    // Tall bodies on small feet rock a little on the solver; they still settle.
+    start([](Scene& s) {
+        ground(s);
+        auto hull = pinHull();
+        for (int i = 0; i < 10; ++i) {
+            auto& pin = s.createObject("Pin");
+            pin.transform().setPosition({0.3f * float(i % 4), 0, 0.3f * float(i / 4)});
+            auto& body = pin.add<RigidBody>();
+            body.mass = 1.5f;
+            body.setCenterOfMass({0, 0.13f, 0});
+            auto& c = pin.add<MeshCollider>();
+            c.mesh = hull;
+            c.convex = true;
+        }
+    });
+    t->advance(6);
+    std::vector<RigidBody*> pins;
+    t->engine().scenes().findComponents(pins);
+    ASSERT_EQ(pins.size(), 10u);
+    for (RigidBody* p : pins)
+        EXPECT_TRUE(p->isSleeping());
+    pins[0]->sleepThreshold = 0; // never sleeps
+    pins[0]->wakeUp();
+    t->advance(4);
+    EXPECT_FALSE(pins[0]->isSleeping());
 }
 
 TEST_F(Fixture, TransformChangesTeleportAndScaleResizes) {
@@ -443,6 +545,33 @@ TEST_F(Fixture, GravityAndLayerSwitchesPersistAcrossSceneLoads) {
     EXPECT_LT(pos("Ghost").y, -1);            // fell through the floor
     EXPECT_NEAR(pos("Solid").y, 0.5f, 0.02f); // rests on it
     EXPECT_EQ(phys().bodyCount(), 2);         // the old scene's bodies are gone
+}
+
+TEST_F(Fixture, UnloadLeavesSurvivingBodiesSimulatingAndWakesThoseOnLeavingFloors) {
+    BuildList b;
+    b.set(0, "Floor", [](Scene& s) {
+        ground(s);
+        for (int i = 0; i < 30; ++i)
+            box(s, "Crate", {float(i % 6) * 2 - 5, 0.5f, float(i / 6) * 2 - 5});
+        box(s, "Keeper", {9, 0.5f, 9});
+        auto& held = box(s, "Held", {-9, 0.5f, 9});
+        held.add<FixedJoint>().connectedBody = s.find("Keeper")->get<RigidBody>();
+    });
+    b.set(1, "Void", [](Scene&) {});
+    t = std::make_unique<TestEngine>(std::move(b), 0);
+    t->setFrameTime(kStep);
+    t->engine().scenes().dontDestroyOnLoad(*t->find("Keeper"));
+    t->advance(4);
+    ASSERT_TRUE(rb("Keeper").isSleeping());
+    EXPECT_EQ(phys().bodyCount(), 32);
+    t->engine().scenes().load(1);
+    t->advance(1);
+    EXPECT_EQ(phys().bodyCount(), 1);
+    EXPECT_EQ(phys().colliderCount(), 1);
+    EXPECT_LT(pos("Keeper").y, -1); // its floor left with the old scene
+    RaycastHit hit;
+    EXPECT_FALSE(phys().raycast(Vec3{0, 5, 0}, Vec3{0, -1, 0}, hit));
+    EXPECT_EQ(t->errors(), 0);
 }
 
 // ---------------------------------------------------------------- pointer

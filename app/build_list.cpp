@@ -2,10 +2,13 @@
 
 #include "app/main_menu.h"
 #include "app/start_scene.h"
+#include "bowling/bowling_look.h"
 #include "bowling/bowling_scenes.h"
 #include "engine/render/demo_scene.h"
 #include "samples/showcase.h"
+#include "toys/pop/pop_icons.h"
 #include "toys/pop/pop_scenes.h"
+#include "toys/template/template_toy.h"
 
 namespace fb {
 
@@ -16,27 +19,30 @@ void buildMenu(Scene& scene) { app::buildMainMenuWith(scene, menuEntries()); }
 std::vector<SceneInfo> makeScenes() {
     // Fixed indices first; the rest take the next free index in this order.
     return {
-        {0, "Start", "", "", app::buildStartScene},
-        {1, "MainMenu", "", "", buildMenu},
+        {0, "Start", "", nullptr, app::buildStartScene},
+        {1, "MainMenu", "", nullptr, buildMenu},
         // Reserved for scenes that toys load or test by index.
-        {2, "Game", "", "", nullptr},
-        {3, "GameOver", "", "", nullptr},
+        {2, "Game", "", nullptr, nullptr},
+        {3, "GameOver", "", nullptr, nullptr},
         // Bowling: the menu, then its alleys (alley a sits at the menu's index + 1 + a).
-        {4, "Bowling", "Bowling", "bowling", BowlingKit::buildBowlingMenu},
-        {5, "BowlingMaple", "", "", BowlingKit::buildAlleyMaple},
-        {6, "BowlingNeon", "", "", BowlingKit::buildAlleyNeon},
-        {7, "BowlingPractice", "", "", BowlingKit::buildPracticeLane},
-        {12, "MazeBoards", "", "", nullptr},
-        {33, pop::kKidsPopItScene, "Kids Pop-It", "popit_animal", pop::buildKidsPopIt},
-        {37, pop::kPopItPressedScene, "Pop-It Shapes", "popit_heart", pop::buildPopItPressed},
-        {38, pop::kPopItAnimalsScene, "Pop-It Animals", "popit", pop::buildPopItAnimals},
-        {39, "MazeBall", "", "", nullptr},
+        {4, "Bowling", "Bowling", BowlingKit::bowlingIcon, BowlingKit::buildBowlingMenu},
+        {5, "BowlingMaple", "", nullptr, BowlingKit::buildAlleyMaple},
+        {6, "BowlingNeon", "", nullptr, BowlingKit::buildAlleyNeon},
+        {7, "BowlingPractice", "", nullptr, BowlingKit::buildPracticeLane},
+        {12, "MazeBoards", "", nullptr, nullptr},
+        {33, pop::kKidsPopItScene, "Kids Pop-It", pop::kidsPopItIcon, pop::buildKidsPopIt},
+        {37, pop::kPopItPressedScene, "Pop-It Shapes", pop::popItShapesIcon, pop::buildPopItPressed},
+        {38, pop::kPopItAnimalsScene, "Pop-It Animals", pop::popItAnimalsIcon, pop::buildPopItAnimals},
+        {39, "MazeBall", "", nullptr, nullptr},
         // The toys, in menu order (each takes the next free index).
-        {-1, pop::kBubbleWrapScene, "Bubble Wrap", "bubblewrap", pop::buildBubbleWrap},
-        {-1, pop::kTwoBoardPopItScene, "Double Pop-It", "popit_double", pop::buildTwoBoardPopIt},
+        {-1, pop::kBubbleWrapScene, "Bubble Wrap", pop::bubbleWrapIcon, pop::buildBubbleWrap},
+        {-1, pop::kTwoBoardPopItScene, "Double Pop-It", pop::doublePopItIcon, pop::buildTwoBoardPopIt},
         // Engine samples, kept out of the menu.
-        {-1, "RenderDemo", "", "", buildRenderDemo},
-        {-1, "Showcase", "", "", buildShowcase},
+        {-1, "RenderDemo", "", nullptr, buildRenderDemo},
+        {-1, "Showcase", "", nullptr, buildShowcase},
+        // The toy that new toys are copied from: built and tested like every
+        // toy, but no toy for a player, so kept out of the menu.
+        {-1, toy_template::kSceneName, "", toy_template::icon, toy_template::build},
     };
 }
 

@@ -1,5 +1,9 @@
 // The game's build list: which scene sits at which build index, and which
 // of them the main menu offers. This is the one place where scenes are named.
+//
+// A toy's row names its scene, its menu title and its icon painter, all from
+// the toy's own folder:
+//     {-1, pop::kBubbleWrapScene, "Bubble Wrap", pop::bubbleWrapIcon, pop::buildBubbleWrap},
 #pragma once
 
 #include "app/main_menu.h"
@@ -12,11 +16,11 @@ namespace fb {
 
 /// One scene of the game.
 struct SceneInfo {
-    int index;         // build index (-1: the next free one)
-    std::string name;  // the scene's name, loaded by the menu and scripts
-    std::string title; // the menu button's label (empty: not in the menu)
-    std::string icon;  // the menu icon's picture name
-    SceneRecipe build; // empty: reserved, not built yet
+    int index;             // build index (-1: the next free one)
+    std::string name;      // the scene's name, loaded by the menu and scripts
+    std::string title;     // the menu button's label (empty: not in the menu)
+    app::IconPainter icon; // the menu icon (none: a letter tile)
+    SceneRecipe build;     // empty: reserved, not built yet
 };
 
 /// Every scene in build order, fixed indices included.

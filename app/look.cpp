@@ -1,6 +1,7 @@
 #include "app/look.h"
 
 #include "app/app_config.h"
+#include "app/icons.h"
 #include "engine/content/paint.h"
 #include "engine/content/pictures.h"
 #include "engine/core/engine.h"
@@ -58,7 +59,7 @@ SpritePtr gradientSprite(Engine& engine, Color top, Color bottom) {
 SpritePtr iconSprite(Engine& engine, std::string_view name, int size) {
     std::string key = "app/icon/" + std::string(name) + "/" + std::to_string(size);
     return engine.resources().getOrMake<Sprite>(
-        key, [name = std::string(name), size] { return paint::makeSprite(paint::icon(name, size), name); });
+        key, [name = std::string(name), size] { return paint::makeSprite(app::icon(name, size), name); });
 }
 
 SpritePtr tickSprite(Engine& engine) {

@@ -60,14 +60,15 @@ ui::Text& label(SceneObject& parent, std::string name, std::string text, float s
                 bool bold = false);
 /// A rounded button with a centred label; the label is the child "Label".
 ui::Button& button(SceneObject& parent, std::string name, std::string text, Color color, float textSize = 56);
-/// A square button showing a painted icon (content icons: "gear", "home", "sound_on" ...).
+/// A square button showing one of the shell's icons (app/icons.h: "gear", "home", "sound_on" ...).
 ui::Button& iconButton(SceneObject& parent, std::string name, std::string_view icon, float size);
-/// An image of a painted menu icon.
+/// An image of one of the shell's icons.
 ui::Image& icon(SceneObject& parent, std::string name, std::string_view icon);
 
 // ---- sprites
 SpritePtr roundedPanelSprite(Engine& engine, int radius);
 SpritePtr gradientSprite(Engine& engine, Color top, Color bottom);
+/// One of the shell's icons (app/icons.h), painted once per engine and size.
 SpritePtr iconSprite(Engine& engine, std::string_view name, int size = 192);
 SpritePtr tickSprite(Engine& engine);
 SpritePtr discSprite(Engine& engine);

@@ -15,6 +15,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/task.h"
+#include "engine/render/texture.h"
 
 #include <string>
 #include <vector>
@@ -77,11 +78,15 @@ class MainMenuUIManager : public Component {
     void OnSceneSelected(int index);
 };
 
+/// Paints a toy's menu icon, `size` pixels square (each toy has one in its
+/// folder; see app/build_list.h).
+using IconPainter = Image (*)(int size);
+
 /// One toy button of the menu.
 struct MenuEntry {
-    std::string scene; // the toy's scene name (also the button's name)
-    std::string title; // the button's label
-    std::string icon;  // the painted icon's name
+    std::string scene;          // the toy's scene name (also the button's name)
+    std::string title;          // the button's label
+    IconPainter icon = nullptr; // none: a letter tile
 };
 
 /// The main menu with its settings bar and these toy buttons (build index 1

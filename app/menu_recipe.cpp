@@ -5,6 +5,7 @@
 #include "app/main_menu.h"
 #include "app/settings_bar.h"
 #include "app/ui_handler.h"
+#include "engine/content/pictures.h"
 #include "engine/core/camera.h"
 #include "engine/core/engine.h"
 #include "engine/ui/ui.h"
@@ -13,17 +14,31 @@ namespace fb::app {
 
 namespace {
 
+constexpr int kIconSize = 192;
+
+/// The one place the menu paints a toy's icon: the toy's own painter (its
+/// letter tile without one), once per engine.
+SpritePtr toyIcon(Engine& engine, const MenuEntry& toy) {
+    return engine.resources().getOrMake<Sprite>("menu/icon/" + toy.scene, [&toy] {
+        return paint::makeSprite(toy.icon ? toy.icon(kIconSize) : paint::letterIcon(toy.scene, kIconSize),
+                                 toy.scene);
+    });
+}
+
 ui::Button& toyCard(SceneObject& parent, const MenuEntry& toy) {
     auto& card = look::panel(parent, toy.scene, look::kCard, 44);
     auto& button = card.object().add<ui::Button>();
     button.colors.pressed = Color(0.85f, 0.85f, 0.95f, 1);
 
-    auto& iconImg = look::icon(card.object(), "Icon", toy.icon.empty() ? toy.scene : toy.icon);
-    auto* iconRt = iconImg.object().get<ui::RectTransform>();
-    iconRt->anchorMin = iconRt->anchorMax = {0.5f, 1};
-    iconRt->pivot = {0.5f, 1};
-    iconRt->sizeDelta = {220, 220};
-    iconRt->anchoredPosition = {0, -24};
+    auto& iconRt = look::element(card.object(), "Icon");
+    auto& iconImg = iconRt.object().add<ui::Image>();
+    iconImg.sprite = toyIcon(parent.engine(), toy);
+    iconImg.preserveAspect = true;
+    iconImg.raycastTarget = false;
+    iconRt.anchorMin = iconRt.anchorMax = {0.5f, 1};
+    iconRt.pivot = {0.5f, 1};
+    iconRt.sizeDelta = {220, 220};
+    iconRt.anchoredPosition = {0, -24};
 
     auto& title = look::label(card.object(), "Title", toy.title, 40, look::kInk, true);
     title.wrap = true;
@@ -41,7 +56,7 @@ ui::Button& toyCard(SceneObject& parent, const MenuEntry& toy) {
 void buildMainMenuWith(Scene& scene, const std::vector<MenuEntry>& toys) {
     installBannerHooks();
     auto& camObj = scene.createObject("Main Camera");
-    camObj.setTag("MainCamera");
+    camObj.setTag(kMainCameraTag);
     auto& cam = camObj.add<Camera>();
     cam.clearColor = look::kMenuBottom;
     camObj.transform().setPosition({0, 1, -10});

@@ -1,6 +1,5 @@
-// Scene-building helpers of the shell that need the audio or the animation
-// library, kept behind plain functions so that recipes and components include
-// neither (the two libraries are not used in one translation unit here).
+// Scene-building helpers of the shell: the click sound and the animators of
+// the loading overlay and the settings panel.
 #pragma once
 
 #include "engine/core/component.h"
@@ -16,11 +15,6 @@ namespace fb::app {
 
 /// A 2D AudioSource with the shell's button click, not playing on awake.
 Ref<AudioSource> addClickSound(SceneObject& object);
-/// Plays an AudioSource's clip from the start (nothing when the reference is empty).
-void playSource(const Ref<AudioSource>& source);
-/// True while the source's own voice plays (tests).
-bool sourcePlaying(const Ref<AudioSource>& source);
-void stopSource(const Ref<AudioSource>& source);
 
 /// An Animator on `overlay` whose default state drives the fill amount of the
 /// image at `fillPath` (below `overlay`) from 0 to 1 over `seconds`, smoothly,

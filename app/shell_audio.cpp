@@ -15,17 +15,4 @@ Ref<AudioSource> addClickSound(SceneObject& object) {
     return &src;
 }
 
-void playSource(const Ref<AudioSource>& source) {
-    if (AudioSource* s = source.get()) s->play();
-}
-
-bool sourcePlaying(const Ref<AudioSource>& source) {
-    AudioSource* s = source.get();
-    return s && s->isPlaying();
-}
-
-void stopSource(const Ref<AudioSource>& source) {
-    if (AudioSource* s = source.get()) s->stop();
-}
-
 } // namespace fb::app

@@ -61,7 +61,7 @@ SceneObject& buildConsentPanel(SceneObject& canvas, LoadScene& controller) {
     auto* rt = panel.get<ui::RectTransform>();
     rt->sizeDelta = {980, 940};
 
-    auto& logo = look::icon(panel, "Logo", "popit");
+    auto& logo = look::icon(panel, "Logo", "logo");
     placeTop(*logo.object().get<ui::RectTransform>(), {170, 170}, 40);
 
     auto& title = look::label(panel, "Title", "Welcome to Fidgetbox!", 66, look::kInk, true);
@@ -182,7 +182,7 @@ SceneObject& buildLoadingOverlay(SceneObject& canvas) {
     look::background(root, look::kStartTop, look::kStartBottom).raycastTarget =
         true; // blocks what lies below
 
-    auto& logo = look::icon(root, "Logo", "popit");
+    auto& logo = look::icon(root, "Logo", "logo");
     auto* logoRt = logo.object().get<ui::RectTransform>();
     logoRt->anchorMin = logoRt->anchorMax = {0.5f, 0.5f};
     logoRt->sizeDelta = {260, 260};

@@ -1,6 +1,7 @@
 #include "bowling/bowling_scenes.h"
 #include "app/settings_bar.h"
 
+#include "bowling/bowling_look.h"
 #include "bowling/game_script.h"
 #include "bowling/match.h"
 #include "bowling/menus.h"
@@ -240,19 +241,17 @@ void makeRack(SceneObject& root) {
     auto mesh = cached<fb::Mesh>(e, "pin", [] {
         content::LatheOptions o;
         o.vByHeight = true;
-        return content::lathe(content::bowlingPinProfile(), 28, o);
+        return content::lathe(pinProfile(), 28, o);
     });
     auto mat = cached<fb::Material>(e, "pinMaterial", [] {
         auto m = lit(Color::white(), 0.9f);
-        m->mainTexture =
-            fb::paint::makeTexture(fb::paint::bands(32, 256, Color::hex(0xFBFBF7),
-                                                    content::bowlingPinStripeBands(), Color::hex(0xD1232A)),
-                                   "pin");
+        m->mainTexture = fb::paint::makeTexture(
+            fb::paint::bands(32, 256, Color::hex(0xFBFBF7), pinStripeBands(), Color::hex(0xD1232A)), "pin");
         return m;
     });
     // The collision hull is a coarse pin: a few rings of a few sides keep contact tests cheap.
     auto hull = cached<fb::Mesh>(e, "pinHull", [] {
-        const auto full = content::bowlingPinProfile();
+        const auto full = pinProfile();
         content::Profile coarse;
         for (size_t i = 0; i < full.size(); i += 3)
             coarse.push_back(full[i]);
@@ -634,7 +633,7 @@ void buildBowlingMenu(fb::Scene& s) {
     camera(s, nullptr, {0.35f, 0.55f, 15.6f}, {9, -8, 0}, look.sky);
     lights(s, look);
     laneGeometry(s, look);
-    auto pin = content::lathe(content::bowlingPinProfile(), 24);
+    auto pin = content::lathe(pinProfile(), 24);
     auto pinMat = lit(Color::hex(0xFBFBF7), 0.9f);
     auto stripeMat = lit(Color::hex(0xD1232A), 0.9f);
     int n = 0;

@@ -24,3 +24,19 @@ function(fb_bench name)
   target_link_libraries(${name} PRIVATE ${B_LIBS} fb_bench_support benchmark::benchmark)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
+
+# fb_toy(SOURCES a.cpp ... [TESTS tests/a_test.cpp ...] [LIBS ...])
+# The toy of the current folder: its library fb_<folder> (toys/pop:
+# fb_toys_pop) on the toy kit and the engine, which the game library links,
+# and its test executable <folder>_test (toys_pop_test) when it has TESTS.
+function(fb_toy)
+  cmake_parse_arguments(T "" "" "SOURCES;TESTS;LIBS" ${ARGN})
+  file(RELATIVE_PATH dir ${FB_ROOT} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" name ${dir})
+  add_library(fb_${name} STATIC ${T_SOURCES})
+  target_include_directories(fb_${name} PUBLIC ${FB_ROOT})
+  target_link_libraries(fb_${name} PUBLIC fb_toys_kit ${T_LIBS})
+  if(T_TESTS)
+    fb_test(${name}_test SOURCES ${T_TESTS} LIBS fb_${name})
+  endif()
+endfunction()

@@ -294,9 +294,10 @@ Tween buildStage(Scene& scene, Showcase& sc) {
     // Turns forever; the "Spin toggle" pauses and resumes it.
     Tween spin =
         tween::rotateBy(star.transform(), {0, 360, 0}, 5.0f, Space::World).setEase(Ease::Linear).setLoops(-1);
-    auto& pin = addMesh(scene, "Bowling Pin", content::lathe(content::bowlingPinProfile(), 40),
-                        Color::hex(0xfdfdfd), {-2.1f, 0, 0.7f}, {}, 0.7f, 4.0f);
-    (void)pin;
+    const Vec2 vase[] = {{0.1f, 0.0f},   {0.16f, 0.08f}, {0.2f, 0.2f},
+                         {0.14f, 0.34f}, {0.09f, 0.42f}, {0.11f, 0.5f}};
+    addMesh(scene, "Vase", content::lathe(content::smoothProfile(0, vase, 0.5f), 40), Color::hex(0xfdfdfd),
+            {-2.1f, 0, 0.7f}, {}, 0.7f, 3.0f);
     addMesh(scene, "Donut", content::torus(0.42f, 0.2f, 48, 24), kPink, {2.1f, 0.2f, 0.6f}, {0, 0, 0}, 0.5f);
     addMesh(scene, "Block", content::roundedBox({0.7f, 0.7f, 0.7f}, 0.12f, 4), kTeal, {1.4f, 0.35f, -0.9f},
             {0, 30, 0}, 0.4f);

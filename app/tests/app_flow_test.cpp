@@ -20,7 +20,7 @@ BuildList shellList() {
         sdk::SystemInfo::of(s.engine()).settings.memoryMb = 4096; // a device that may carry adverts
         buildStartScene(s);
     });
-    list.set(1, "MainMenu", [](Scene& s) { buildMainMenuWith(s, {{"Toy", "A toy", "popit"}}); });
+    list.set(1, "MainMenu", [](Scene& s) { buildMainMenuWith(s, {{"Toy", "A toy", nullptr}}); });
     list.set(
         2, "Toy", [](Scene& s) { s.createObject("Toy"); }, true);
     return list;

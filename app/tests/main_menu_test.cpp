@@ -1,6 +1,7 @@
 #include "app/main_menu.h"
 #include "app/tests/app_test_util.h"
 #include "app/ui_handler.h"
+#include "engine/content/pictures.h"
 #include "engine/ui/ui.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,8 @@ constexpr int kToys = 24;
 BuildList menuList() {
     std::vector<MenuEntry> toys;
     for (int i = 0; i < kToys; ++i)
-        toys.push_back(
-            {"Toy" + std::to_string(i), "Toy number " + std::to_string(i), i % 2 ? "popit" : "dice"});
+        toys.push_back({"Toy" + std::to_string(i), "Toy number " + std::to_string(i),
+                        i % 2 ? nullptr : +[](int size) { return paint::letterIcon("dice", size); }});
     BuildList list;
     list.set(0, "Start", [](Scene& s) { s.createObject("Start"); });
     list.set(1, "MainMenu", [toys](Scene& s) { buildMainMenuWith(s, toys); });

@@ -42,8 +42,9 @@ struct BarFixture : ::testing::Test {
         return o && o->activeInHierarchy();
     }
     bool clickPlayed() {
-        bool playing = sourcePlaying(bar().ButtonClickSound);
-        stopSource(bar().ButtonClickSound);
+        AudioSource* click = bar().ButtonClickSound.get();
+        const bool playing = click && click->isPlaying();
+        if (click) click->stop();
         return playing;
     }
     float volume() { return AudioListener::volume(t.engine()); }

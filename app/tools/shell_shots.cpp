@@ -34,15 +34,12 @@ int main(int argc, char** argv) {
     GlRenderer::install(engine, *window);
 
     std::vector<app::MenuEntry> toys;
-    const char* icons[] = {"popit",   "bubblewrap", "bowling", "dice",  "maze",  "cards",
-                           "balloon", "spinner",    "switch",  "music", "slice", "smash",
-                           "jelly",   "icecream",   "bottle",  "coin"};
     const char* titles[] = {"Pop It",    "Bubble Wrap",  "Bowling",     "Dice",
                             "Tilt Maze", "Memory Cards", "Balloons",    "Spinner",
                             "Switches",  "Xylophone",    "Knife Slice", "Smash",
                             "Jelly",     "Ice Cream",    "Bottle Flip", "Coin Flip"};
     for (int i = 0; i < 16; ++i)
-        toys.push_back({std::string("Toy") + std::to_string(i), titles[i], icons[i]});
+        toys.push_back({std::string("Toy") + std::to_string(i), titles[i], nullptr}); // letter tiles
     BuildList list;
     list.set(0, "Start", app::buildStartScene);
     list.set(1, "MainMenu", [toys](Scene& s) { app::buildMainMenuWith(s, toys); });

@@ -27,15 +27,6 @@ std::vector<Vec2> catmullRom(std::span<const Vec2> pts, int steps) {
     return out;
 }
 
-// Axis point, a smooth curve through `controls`, axis point.
-Profile smoothProfile(float yBottom, std::span<const Vec2> controls, float yTop, int steps = 6) {
-    Profile p{{0, yBottom}};
-    for (Vec2 q : catmullRom(controls, steps))
-        p.push_back({std::max(q.x, 0.0f), q.y});
-    p.push_back({0, yTop});
-    return p;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- outlines
@@ -156,41 +147,6 @@ Outline radialOutline(const std::function<float(Vec2)>& sdf, Vec2 centre, float 
     return simplify(o, maxRadius * 1e-4f, 0.5f);
 }
 
-Outline catOutline(float s) {
-    auto f = [s](Vec2 p) {
-        float head = sdf::ellipse(p, {0, -0.08f * s}, {0.46f * s, 0.36f * s});
-        const Vec2 earL[3] = {{-0.42f * s, 0.02f * s}, {-0.08f * s, 0.22f * s}, {-0.36f * s, 0.46f * s}};
-        const Vec2 earR[3] = {{0.42f * s, 0.02f * s}, {0.36f * s, 0.46f * s}, {0.08f * s, 0.22f * s}};
-        float ears = std::min(sdf::polygon(p, earL), sdf::polygon(p, earR));
-        return sdf::smoothUnite(head, ears, 0.03f * s);
-    };
-    return radialOutline(f, {0, 0}, s, 240);
-}
-
-Outline bearOutline(float s) {
-    auto f = [s](Vec2 p) {
-        float head = sdf::circle(p, {0, -0.07f * s}, 0.38f * s);
-        float ears = std::min(sdf::circle(p, {-0.3f * s, 0.26f * s}, 0.15f * s),
-                              sdf::circle(p, {0.3f * s, 0.26f * s}, 0.15f * s));
-        return sdf::smoothUnite(head, ears, 0.05f * s);
-    };
-    return radialOutline(f, {0, 0}, s, 240);
-}
-
-Outline turtleOutline(float s) {
-    auto f = [s](Vec2 p) {
-        float d = sdf::ellipse(p, {0, 0}, {0.3f * s, 0.25f * s});
-        d = sdf::smoothUnite(d, sdf::ellipse(p, {0.4f * s, 0}, {0.11f * s, 0.09f * s}), 0.04f * s);
-        for (int i = 0; i < 4; ++i) {
-            Vec2 c{(i & 1 ? 0.2f : -0.18f) * s, (i & 2 ? 0.23f : -0.23f) * s};
-            d = sdf::smoothUnite(d, sdf::ellipse(p, c, {0.09f * s, 0.07f * s}), 0.03f * s);
-        }
-        const Vec2 tail[3] = {{-0.27f * s, 0.05f * s}, {-0.27f * s, -0.05f * s}, {-0.41f * s, 0}};
-        return sdf::smoothUnite(d, sdf::polygon(p, tail), 0.02f * s);
-    };
-    return radialOutline(f, {0, 0}, s, 240);
-}
-
 float signedArea(std::span<const Vec2> poly) {
     float a = 0;
     for (size_t i = 0, n = poly.size(); i < n; ++i)
@@ -285,64 +241,21 @@ Outline simplify(std::span<const Vec2> poly, float minDistance, float maxAngleDe
 }
 
 // ---------------------------------------------------------------- lathe profiles
-Profile bowlingPinProfile() {
-    const Vec2 c[] = {{0.026f, 0.0f},    {0.034f, 0.012f},  {0.047f, 0.045f}, {0.057f, 0.085f},
-                      {0.0605f, 0.114f}, {0.058f, 0.142f},  {0.049f, 0.178f}, {0.036f, 0.212f},
-                      {0.026f, 0.238f},  {0.0225f, 0.258f}, {0.024f, 0.28f},  {0.0295f, 0.308f},
-                      {0.032f, 0.332f},  {0.030f, 0.356f},  {0.022f, 0.373f}, {0.010f, 0.3795f}};
-    return smoothProfile(0.0f, c, 0.381f);
-}
-
-std::vector<Vec2> bowlingPinStripeBands() {
-    const float h = 0.381f;
-    return {{0.245f / h, 0.262f / h}, {0.272f / h, 0.289f / h}};
-}
-
-Profile bottleProfile() {
-    const Vec2 c[] = {{0.029f, 0.0f},   {0.0345f, 0.006f}, {0.036f, 0.03f},   {0.036f, 0.1f},
-                      {0.036f, 0.165f}, {0.032f, 0.2f},    {0.022f, 0.235f},  {0.0145f, 0.262f},
-                      {0.0135f, 0.28f}, {0.0135f, 0.286f}, {0.0165f, 0.289f}, {0.0165f, 0.297f},
-                      {0.012f, 0.3f}};
-    return smoothProfile(0.0f, c, 0.3f, 5);
-}
-
-Profile balloonProfile() {
-    const Vec2 c[] = {{0.009f, 0.0f},   {0.011f, 0.008f}, {0.006f, 0.018f}, {0.011f, 0.03f},
-                      {0.035f, 0.055f}, {0.072f, 0.1f},   {0.1f, 0.15f},    {0.112f, 0.195f},
-                      {0.108f, 0.235f}, {0.088f, 0.27f},  {0.052f, 0.293f}, {0.018f, 0.2995f}};
-    return smoothProfile(0.0f, c, 0.3f, 6);
-}
-
-Profile bubbleDomeProfile(float height, bool pressed, int steps) {
-    steps = std::max(steps, 3);
-    Profile p;
-    if (!pressed) {
-        // A superellipse quarter: a steep wall that rounds over into a flat-ish top.
-        p.push_back({0, 0});
-        for (int i = 0; i <= steps; ++i) {
-            float a = kPi * 0.5f * float(i) / float(steps);
-            float c = std::cos(a), s = std::sin(a);
-            p.push_back({std::pow(c, 0.8f), height * std::pow(s, 0.8f)});
-        }
-        p.back().x = 0;
-        return p;
-    }
-    // Pushed through: a low rim ring, then a bowl that dips below the sheet.
-    const float rim = 0.12f * height, depth = -0.55f * height, base = -height;
-    p.push_back({0, base});
-    p.push_back({1, base});
-    p.push_back({1, 0});
-    for (int i = 1; i <= steps; ++i) { // up over the rim, 1 -> 0.82
-        float a = kPi * float(i) / float(steps);
-        p.push_back({1.0f - 0.18f * float(i) / float(steps), rim * std::sin(a) + 0.0f});
-    }
-    for (int i = 1; i <= steps; ++i) { // the bowl, 0.82 -> 0
-        float t = float(i) / float(steps);
-        float r = 0.82f * (1.0f - t);
-        float y = depth * std::sin(t * kPi * 0.5f);
-        p.push_back({r, y});
-    }
+Profile smoothProfile(float yBottom, std::span<const Vec2> controls, float yTop, int steps) {
+    Profile p{{0, yBottom}};
+    for (Vec2 q : catmullRom(controls, steps))
+        p.push_back({std::max(q.x, 0.0f), q.y});
+    p.push_back({0, yTop});
     return p;
+}
+
+Outline sideOutline(const Profile& profile, float widthScale) {
+    Outline o;
+    for (Vec2 q : profile)
+        o.push_back({q.x * widthScale, q.y});
+    for (size_t i = profile.size(); i-- > 0;)
+        o.push_back({-profile[i].x * widthScale, profile[i].y});
+    return simplify(o, 1e-5f, 0.1f);
 }
 
 // ---------------------------------------------------------------- signed distances
@@ -359,6 +272,35 @@ float sdf::polygon(Vec2 p, std::span<const Vec2> v) {
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) inside = !inside;
     }
     return (inside ? -1.0f : 1.0f) * std::sqrt(d);
+}
+
+float sdf::polygon(Vec2 p, std::initializer_list<Vec2> poly) {
+    return polygon(p, std::span<const Vec2>(poly.begin(), poly.size()));
+}
+
+float sdf::rotatedBox(Vec2 p, Vec2 c, Vec2 half, float radius, float deg) {
+    const float cs = std::cos(-deg * kDeg2Rad), sn = std::sin(-deg * kDeg2Rad);
+    const Vec2 d = p - c;
+    return box({d.x * cs - d.y * sn, d.x * sn + d.y * cs}, {0, 0}, half, radius);
+}
+
+float sdf::arc(Vec2 p, Vec2 c, float r, float a0, float a1, float half) {
+    const Vec2 d = p - c;
+    const float span = a1 - a0, ang = repeat(std::atan2(d.y, d.x) * kRad2Deg - a0, 360.0f);
+    if (ang <= span) return std::fabs(d.length() - r) - half;
+    const Vec2 e0 = c + Vec2{std::cos(a0 * kDeg2Rad), std::sin(a0 * kDeg2Rad)} * r;
+    const Vec2 e1 = c + Vec2{std::cos(a1 * kDeg2Rad), std::sin(a1 * kDeg2Rad)} * r;
+    return std::min(Vec2::distance(p, e0), Vec2::distance(p, e1)) - half;
+}
+
+float sdf::polyline(Vec2 p, std::initializer_list<Vec2> points, float half) {
+    float d = 1e9f;
+    const Vec2* prev = nullptr;
+    for (const Vec2& q : points) {
+        if (prev) d = std::min(d, segment(p, *prev, q, half));
+        prev = &q;
+    }
+    return d;
 }
 
 } // namespace fb::content

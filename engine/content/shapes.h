@@ -10,12 +10,16 @@
 //    as the points.
 //
 //     auto star = fb::content::starOutline(5, 0.4f, 1.0f);
-//     auto pin = fb::content::lathe(fb::content::bowlingPinProfile(), 32);
+//     auto vase = fb::content::lathe(fb::content::smoothProfile(0, controls, 0.3f), 32);
+//
+// Toys keep their own shapes (an animal board, a pin) in their folders, built
+// from these.
 #pragma once
 
 #include "engine/math/math.h"
 
 #include <functional>
+#include <initializer_list>
 #include <span>
 #include <vector>
 
@@ -36,10 +40,6 @@ Outline heartOutline(float size, int segments = 96);
 Outline roundedRectOutline(float width, float height, float radius, int cornerSegments = 8);
 /// Rounded petals between radii `inner` (the dips) and `outer` (the tips).
 Outline flowerOutline(int petals, float inner, float outer, int segmentsPerPetal = 16);
-/// Board silhouettes about `size` across, facing the viewer.
-Outline catOutline(float size);
-Outline bearOutline(float size);
-Outline turtleOutline(float size);
 /// The outline of the region where `sdf` < 0, seen from `centre`: one ray per
 /// step of angle finds the outermost boundary. Exact for regions that are
 /// star-shaped about `centre`, a filled-in hull of the rest.
@@ -55,19 +55,11 @@ std::vector<uint32_t> triangulate(std::span<const Vec2> polygon);
 Outline simplify(std::span<const Vec2> polygon, float minDistance = 1e-4f, float maxAngleDeg = 0.5f);
 
 // ---------------------------------------------------------------- lathe profiles
-// Heights and radii are in metres of a real toy; scale the mesh to taste.
-/// A tenpin about 0.38 tall, 0.12 across at the belly; stripes sit at
-/// y in [0.245, 0.262] and [0.272, 0.289] (see `bowlingPinStripeBands`).
-Profile bowlingPinProfile();
-/// Band heights of the pin's two red stripes as fractions of its height.
-std::vector<Vec2> bowlingPinStripeBands();
-/// A soda bottle about 0.30 tall with a shoulder, a neck and a lip (closed at the top).
-Profile bottleProfile();
-/// A balloon 0.30 tall: round top, taper to a tied knot at the bottom.
-Profile balloonProfile();
-/// A pop-it bubble: a rounded dome of radius 1 and height `height` standing on
-/// y = 0; `pressed` turns it into the dimple pushed in below the base.
-Profile bubbleDomeProfile(float height = 0.45f, bool pressed = false, int steps = 12);
+/// A closed solid's profile: the axis at `yBottom`, a smooth curve through
+/// `controls` (`steps` samples between neighbours), the axis at `yTop`.
+Profile smoothProfile(float yBottom, std::span<const Vec2> controls, float yTop, int steps = 6);
+/// The outline of a lathe solid seen from the side (x scaled by `widthScale`).
+Outline sideOutline(const Profile& profile, float widthScale = 1.0f);
 
 // ---------------------------------------------------------------- signed distances
 namespace sdf {
@@ -93,6 +85,13 @@ inline float ellipse(Vec2 p, Vec2 c, Vec2 r) {
 }
 /// Exact distance to a polygon (non-zero fill).
 float polygon(Vec2 p, std::span<const Vec2> poly);
+float polygon(Vec2 p, std::initializer_list<Vec2> poly);
+/// A rounded box around `c` turned by `deg` degrees anticlockwise.
+float rotatedBox(Vec2 p, Vec2 c, Vec2 half, float radius, float deg);
+/// A stroke `half` thick along the circle arc from `a0` to `a1` degrees (anticlockwise).
+float arc(Vec2 p, Vec2 c, float r, float a0, float a1, float half);
+/// A stroke `half` thick along the open polyline.
+float polyline(Vec2 p, std::initializer_list<Vec2> points, float half);
 inline float unite(float a, float b) { return std::min(a, b); }
 inline float subtract(float a, float b) { return std::max(a, -b); }
 inline float intersect(float a, float b) { return std::max(a, b); }

@@ -28,7 +28,7 @@ Camera* Camera::main(Engine& engine) {
     Camera* first = nullptr;
     for (Camera* c : registry()) {
         if (&c->engine() != &engine || !c->isActiveAndEnabled()) continue;
-        if (c->object().compareTag("MainCamera")) return c;
+        if (c->object().compareTag(kMainCameraTag)) return c;
         if (!first) first = c;
     }
     return first;

@@ -2,7 +2,7 @@
 // into pixels. Maths only; the renderer (engine/render) draws what it sees.
 //
 //   auto& cam = scene.createObject("Main Camera").add<fb::Camera>();
-//   cam.object().setTag("MainCamera");
+//   cam.object().setTag(fb::kMainCameraTag);
 //   cam.fieldOfView = 50;
 //   Ray r = fb::Camera::main(engine)->screenPointToRay(input.pointerPosition());
 //
@@ -34,6 +34,9 @@
 namespace fb {
 
 class ImageEffect;
+
+/// The tag that makes a camera the main camera (`Camera::main`).
+inline constexpr const char* kMainCameraTag = "MainCamera";
 
 enum class CameraClear { Color, Depth, None };
 

@@ -1,11 +1,13 @@
 #include "toys/pop/animal_fidget.h"
 
+#include "app/ui_handler.h"
 #include "engine/anim/animator.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
-#include "engine/facilities/haptics.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/selectable.h"
-#include "toys/pop/pop_sound.h"
+#include "toys/kit/chooser.h"
+#include "toys/kit/feedback.h"
 
 #include <stdexcept>
 
@@ -82,10 +84,10 @@ NoOfPops& AnimalFidget::board(int index) const {
     return *n;
 }
 
-void AnimalFidget::onCreate() { PointerPick::singleTouch(engine()); }
+void AnimalFidget::onCreate() { kit::PointerPick::singleTouch(engine()); }
 
 void AnimalFidget::onStart() {
-    Haptics::of(engine()).initialise();
+    kit::startFeedback(engine());
     m_pick.begin(engine());
     cam = m_pick.camera();
     engine().screen().shadowDistance = 30;
@@ -99,7 +101,7 @@ void AnimalFidget::onFrame() {
 
     if (input.pointerHeld() && interactable) {
         m_pick.setCamera(cam.get());
-        if (SceneObject* hit = m_pick.under(engine(), mask)) popBubble(*hit);
+        m_pick.sweep(engine(), mask, [this](SceneObject& hit) { popBubble(hit); });
     }
 
     if (NoOfPopIts >= board(pop).noofpopits) {
@@ -107,7 +109,7 @@ void AnimalFidget::onFrame() {
             startSequence(KidsFidget());
         } else {
             startSequence(Restart());
-            playSource(Clapping);
+            if (AudioSource* a = Clapping.get()) a->play();
         }
     }
 }
@@ -121,8 +123,7 @@ void AnimalFidget::popBubble(SceneObject& bubble) {
     enable(bubble.get<Animator>(), true);
     enable(bubble.get<BoxCollider>(), false);
     ++NoOfPopIts;
-    if (UIHandler::isOnVibrate) Haptics::of(engine()).pop();
-    if (UIHandler::isOnSound) playPop(PopItSound, engine().random());
+    kit::feedback(engine(), PopItSound);
     meter.rise(meter.DecreasePoint + 0.05f);
 }
 
@@ -138,11 +139,11 @@ Task AnimalFidget::Restart() {
     b.setActive(false);
     b.setActive(true);
     interactable = true;
-    stopSource(Clapping);
+    if (AudioSource* a = Clapping.get()) a->stop();
 }
 
 Task AnimalFidget::KidsFidget() {
-    playSource(Clapping);
+    if (AudioSource* a = Clapping.get()) a->play();
     NoOfPopIts = 0;
     if (!Flip.empty()) enable(Flip[0].get(), true);
     co_await wait(0.5f);
@@ -152,7 +153,7 @@ Task AnimalFidget::KidsFidget() {
     SceneObject& b = *Popit.at(size_t(pop));
     b.setActive(false);
     b.setActive(true);
-    stopSource(Clapping);
+    if (AudioSource* a = Clapping.get()) a->stop();
 }
 
 void AnimalFidget::ActiveObject(SceneObject* Target) {
@@ -166,8 +167,8 @@ void AnimalFidget::ActiveObject(SceneObject* Target) {
     // Becoming active does not refill the kids board, and a half-popped board
     // could then never reach its target: refill it here.
     if (n && variant() == kKidsBoardIndex) n->OnEnabler();
-    if (UIHandler::isOnSound)
-        if (UIHandler* h = uih.get()) h->playClick();
+    if (app::UIHandler::isOnSound)
+        if (app::UIHandler* h = uih.get()) h->playClick();
 }
 
 void AnimalFidget::RandomPopIt() {
@@ -181,10 +182,6 @@ void AnimalFidget::RandomPopIt() {
     if (wasActive || variant() == kKidsBoardIndex) board(pop).OnEnabler();
 }
 
-void AnimalFidget::GunNoFunction(int index) {
-    for (auto& b : Btns)
-        b->interactable = true;
-    if (index >= 0 && index < int(Btns.size())) Btns[size_t(index)]->interactable = false;
-}
+void AnimalFidget::GunNoFunction(int index) { kit::highlightChosen(Btns, index); }
 
 } // namespace fb::pop

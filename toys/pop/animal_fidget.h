@@ -12,10 +12,11 @@
 //   any other index: nothing pops (the completion test still runs).
 //
 // Each frame: the stress meter falls; while the pointer is held and
-// `interactable`, the ray pick (pointer_pick.h) pops the hit bubble (its
-// animator enabled, its box collider disabled), counts it, vibrates if the
-// vibration switch is on, plays the pop sound if the sound switch is on, and
-// raises the meter by DecreasePoint + 0.05; then, once NoOfPopIts reaches
+// `interactable`, the kit's pick sweeps the finger's path since the last
+// frame and pops every bubble on it (its animator enabled, its box collider
+// disabled), counts it, gives the kit's feedback (vibration and sound as the
+// settings bar's switches allow) and raises the meter by DecreasePoint +
+// 0.05; then, once NoOfPopIts reaches
 // the board's `noofpopits`, Restart (37/38, with applause) or KidsFidget (33)
 // starts; both zero the counter at once.
 //
@@ -29,12 +30,13 @@
 //    RandomPopIt() shows a random one (leaving others as they are); both zero
 //    the counter and refill the board shown, so the count and the board agree.
 //  - GunNoFunction(i) makes every chooser button interactable but button i.
+//    The scene's chooser buttons call ActiveObject, then GunNoFunction(pop):
+//    the highlight names the board shown, also when ActiveObject refused.
 #pragma once
 
 #include "engine/core/component.h"
 #include "engine/core/task.h"
-#include "toys/pop/pointer_pick.h"
-#include "toys/pop/pop_shell.h"
+#include "toys/kit/pick.h"
 #include "toys/pop/stress_meter.h"
 
 #include <array>
@@ -44,6 +46,9 @@ namespace fb {
 class Animator;
 class AudioSource;
 class Camera;
+namespace app {
+class UIHandler;
+}
 namespace ui {
 class Button;
 }
@@ -92,7 +97,7 @@ class AnimalFidget : public Component {
     Ref<AudioSource> Clapping;
     StressMeter meter;
     bool interactable = true;
-    Ref<UIHandler> uih;
+    Ref<app::UIHandler> uih;
     std::vector<Ref<ui::Button>> Btns;
 
     // ---- bound in the scene
@@ -116,7 +121,7 @@ class AnimalFidget : public Component {
     void popBubble(SceneObject& bubble);
     int variant() const;
     NoOfPops& board(int index) const;
-    PointerPick m_pick;
+    kit::PointerPick m_pick;
 };
 
 } // namespace fb::pop

@@ -1,18 +1,17 @@
 #include "toys/pop/fidget_wrap.h"
 
 #include "engine/core/engine.h"
-#include "engine/facilities/haptics.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/text.h"
-#include "toys/pop/pop_sound.h"
+#include "toys/kit/feedback.h"
 
 #include <charconv>
 
 namespace fb::pop {
 
 void FidgetWrap::onStart() {
-    Haptics::of(engine()).initialise();
+    kit::startFeedback(engine());
     m_pick.begin(engine());
     cam = m_pick.camera();
     meter.bind(*this);
@@ -25,9 +24,10 @@ void FidgetWrap::onFrame() {
     meter.fall(input);
     if (input.pointerHeld() && interactable) {
         m_pick.setCamera(cam.get());
-        if (SceneObject* hit = m_pick.under(engine(), mask)) popBubble(*hit);
+        m_pick.sweep(engine(), mask, [this](SceneObject& hit) { popBubble(hit); });
     }
-    if (NoOfPopIts > kPopsPerSheet - 1) startSequence(Restart());
+    // Every bubble shown is popped: a fresh sheet.
+    if (!BubblesWrap.empty() && NoOfPopIts >= int(BubblesWrap.size())) startSequence(Restart());
 }
 
 void FidgetWrap::popBubble(SceneObject& bubble) {
@@ -41,8 +41,7 @@ void FidgetWrap::popBubble(SceneObject& bubble) {
         auto end = std::to_chars(digits, digits + sizeof digits, NoOfPopItsForReset).ptr;
         t->text.assign(digits, end);
     }
-    if (UIHandler::isOnVibrate) Haptics::of(engine()).pop();
-    if (UIHandler::isOnSound) playPop(PopItSound, engine().random());
+    kit::feedback(engine(), PopItSound);
     meter.rise(meter.DecreasePoint + 0.05f);
 }
 

@@ -1,16 +1,16 @@
 // FidgetWrap: a sheet of bubble wrap. A finger held on it pops every bubble
-// it passes: the bubble's mesh renderer and box collider go off and its
-// first child (the popped look) comes on; both counters grow and the counter
-// text shows the running total (never reset while the scene lives); the
-// stress meter rises by DecreasePoint + 0.05. Vibration and sound follow the
-// settings bar's switches. After 59 pops on a sheet (NoOfPopIts > 58),
-// Restart blocks pops for 0.01 s and refills every bubble.
+// it passes (the kit's pick sweeps its path between frames): the bubble's
+// mesh renderer and box collider go off and its first child (the popped
+// look) comes on; both counters grow and the counter text shows the running
+// total (never reset while the scene lives); the stress meter rises by
+// DecreasePoint + 0.05; the kit's feedback follows the settings bar's
+// switches. Once every bubble of the sheet is popped (NoOfPopIts reaches the
+// size of BubblesWrap), Restart blocks pops for 0.01 s and refills them all.
 #pragma once
 
 #include "engine/core/component.h"
 #include "engine/core/task.h"
-#include "toys/pop/pointer_pick.h"
-#include "toys/pop/pop_shell.h"
+#include "toys/kit/pick.h"
 #include "toys/pop/stress_meter.h"
 
 #include <vector>
@@ -27,9 +27,6 @@ namespace fb::pop {
 
 class FidgetWrap : public Component {
   public:
-    /// Pops on a sheet after which it refills.
-    static constexpr int kPopsPerSheet = 59;
-
     Ref<Camera> cam;
     uint32_t mask = layers::kDefaultRaycastMask;
     int NoOfPopIts = 0;
@@ -54,7 +51,7 @@ class FidgetWrap : public Component {
 
   private:
     void popBubble(SceneObject& bubble);
-    PointerPick m_pick;
+    kit::PointerPick m_pick;
 };
 
 } // namespace fb::pop

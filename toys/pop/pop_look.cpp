@@ -1,15 +1,13 @@
 #include "toys/pop/pop_look.h"
 
 #include "engine/content/mesh_makers.h"
-#include "engine/content/paint.h"
 #include "engine/content/pictures.h"
 #include "engine/core/camera.h"
 #include "engine/core/engine.h"
 #include "engine/fx/particle_system.h"
-#include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/renderer.h"
 #include "engine/ui/ui.h"
+#include "toys/pop/pop_shapes.h"
 #include "toys/pop/stress_meter.h"
 
 #include <cmath>
@@ -23,19 +21,8 @@ const std::array<Color, 8>& rainbow() {
     return c;
 }
 
-MaterialPtr silicone(Engine& engine, Color color, float gloss) {
-    char key[64];
-    std::snprintf(key, sizeof key, "pop/silicone/%.3f/%.3f/%.3f/%.3f/%.2f", color.r, color.g, color.b,
-                  color.a, gloss);
-    return engine.resources().getOrMake<Material>(key, [&] {
-        auto m = Material::make(color.a < 1 ? "transparent" : "lit", color);
-        m->setFloat("_Glossiness", gloss);
-        return m;
-    });
-}
-
 MeshPtr domeMesh(float radius, float height) {
-    content::Profile p = content::bubbleDomeProfile(height / radius, false, 12);
+    content::Profile p = bubbleDomeProfile(height / radius, false, 12);
     // Skirt: the wall goes on below the base, into the board.
     p.front() = {0, -0.6f};
     p.insert(p.begin() + 1, Vec2{1, -0.6f});
@@ -45,7 +32,7 @@ MeshPtr domeMesh(float radius, float height) {
 
 MeshPtr cupMesh(float radius, float height) {
     const float h = height / radius;
-    content::Profile p = content::bubbleDomeProfile(h, true, 10);
+    content::Profile p = bubbleDomeProfile(h, true, 10);
     float lowest = 0;
     for (Vec2 q : p)
         lowest = std::min(lowest, q.y);
@@ -55,7 +42,7 @@ MeshPtr cupMesh(float radius, float height) {
 }
 
 MeshPtr crinkleMesh(float radius) {
-    auto m = content::lathe(content::bubbleDomeProfile(0.12f, false, 8), 28);
+    auto m = content::lathe(bubbleDomeProfile(0.12f, false, 8), 28);
     for (Vec3& v : m->positions) {
         const float a = std::atan2(v.z, v.x), r = std::sqrt(v.x * v.x + v.z * v.z);
         v.y *= 0.6f + 0.4f * std::sin(a * 7.0f + r * 9.0f);
@@ -71,35 +58,6 @@ MeshPtr boardMesh(const content::Outline& outline, float depth) {
     opt.bevel = std::min(0.08f, depth * 0.4f);
     auto m = content::extrude(outline, depth, opt);
     return content::combine({{m, Mat4::translate({0, 0, depth * 0.5f})}});
-}
-
-Camera& addCameraAndLight(Scene& scene, Color clear) {
-    auto& camObj = scene.createObject("Main Camera");
-    camObj.setTag("MainCamera");
-    auto& cam = camObj.add<Camera>();
-    cam.fieldOfView = 38;
-    cam.nearClip = 0.3f;
-    cam.farClip = 200;
-    cam.clearColor = clear;
-    camObj.transform().setPosition({0, 14, 0});
-    camObj.transform().setEulerAngles({90, 0, 0});
-
-    auto& key = scene.createObject("Warm Light").add<Light>();
-    key.color = Color::hex(0xFFE9CF);
-    key.intensity = 0.68f;
-    key.shadows = LightShadows::Soft;
-    key.shadowStrength = 0.45f;
-    key.transform().setEulerAngles({62, -28, 0});
-    auto& fill = scene.createObject("Fill Light").add<Light>();
-    fill.color = Color::hex(0xC9D8FF);
-    fill.intensity = 0.16f;
-    fill.transform().setEulerAngles({50, 150, 0});
-
-    RenderSettings& rs = Renderer::of(scene.engine()).settings();
-    rs.ambientLight = Color::hex(0x76728E);
-    rs.ambientGroundFactor = 0.7f;
-    rs.fog = false;
-    return cam;
 }
 
 void addBackdrop(Scene& scene, float y, Color inner, Color outer) {
@@ -179,10 +137,6 @@ ParticleSystem& addConfetti(Scene& scene, Vec3 at, float spread) {
     ps.maxParticles = 200;
     ps.simulationSpace = SimulationSpace::World;
     return ps;
-}
-
-ui::Canvas& canvas(Scene& scene, std::string name, int sortingOrder) {
-    return ui::createCanvas(scene, std::move(name), {1080, 1920}, 0.5f, sortingOrder);
 }
 
 std::array<SpritePtr, 5> emojiSprites(Engine& engine) {

@@ -1,9 +1,10 @@
 // The look shared by the pop toys' scenes: silicone bubbles and boards, the
-// backdrop, camera and light, the stress meter's widgets, bursts, confetti,
-// board icons, and `PopStage`, which keeps the board framed at any screen
-// shape (landscape or portrait) and moves the chooser buttons to fit.
+// backdrop and table, the stress meter's widgets, bursts, confetti, board
+// pictures for the chooser, and `PopStage`, which keeps the board framed at
+// any screen shape (landscape or portrait) and moves the chooser buttons to fit.
 #pragma once
 
+#include "engine/content/materials.h"
 #include "engine/content/shapes.h"
 #include "engine/core/component.h"
 #include "engine/render/material.h"
@@ -38,7 +39,9 @@ inline constexpr uint32_t kBubbleMask = 1u << kBubbleLayer;
 const std::array<Color, 8>& rainbow();
 
 /// A glossy silicone material (shared per colour within one engine).
-MaterialPtr silicone(Engine& engine, Color color, float gloss = 0.55f);
+inline MaterialPtr silicone(Engine& engine, Color color, float gloss = 0.55f) {
+    return content::litMaterial(engine, color, gloss);
+}
 /// A raised bubble of `radius` and `height` along +y, with a short skirt
 /// below y = 0 so it always meets the board.
 MeshPtr domeMesh(float radius, float height);
@@ -49,9 +52,6 @@ MeshPtr crinkleMesh(float radius);
 /// A board from an outline in the xy plane, `depth` thick, front face at z = 0 facing -z.
 MeshPtr boardMesh(const content::Outline& outline, float depth);
 
-/// Main camera looking straight down (-y, screen up = +z), a warm key light,
-/// a cool fill and soft ambient. Returns the camera.
-Camera& addCameraAndLight(Scene& scene, Color clear);
 /// A large soft radial gradient lying at height `y` below the boards.
 void addBackdrop(Scene& scene, float y, Color inner, Color outer);
 /// A wooden table top at height `y`.
@@ -62,8 +62,6 @@ ParticleSystem& addBurst(Scene& scene);
 /// A confetti shower at `at`, not playing.
 ParticleSystem& addConfetti(Scene& scene, Vec3 at, float spread = 3.0f);
 
-/// A root canvas in the shell's reference size (1080 x 1920, match 0.5).
-ui::Canvas& canvas(Scene& scene, std::string name, int sortingOrder = 0);
 /// The stress meter's widgets down the left edge; fills StressBar, Knob and
 /// Emojis of `meter` (DecreasePoint and PS stay the caller's).
 void buildMeter(SceneObject& canvas, StressMeter& meter);

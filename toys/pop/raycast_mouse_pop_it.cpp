@@ -2,9 +2,8 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
-#include "engine/facilities/haptics.h"
 #include "engine/physics/collider.h"
-#include "toys/pop/pop_sound.h"
+#include "toys/kit/feedback.h"
 
 namespace fb::pop {
 
@@ -14,7 +13,7 @@ bool RaycastMousePopIt::boardActive(int i) const {
 }
 
 void RaycastMousePopIt::onStart() {
-    Haptics::of(engine()).initialise();
+    kit::startFeedback(engine());
     m_pick.begin(engine());
     cam = m_pick.camera();
 }
@@ -22,23 +21,7 @@ void RaycastMousePopIt::onStart() {
 void RaycastMousePopIt::onFrame() {
     if (engine().input().pointerHeld()) {
         m_pick.setCamera(cam.get());
-        if (SceneObject* hit = m_pick.under(engine(), mask)) {
-            Transform& t = hit->transform();
-            Vec3 p = t.localPosition();
-            if (boardActive(0)) {
-                p.z = kBoard0Depth;
-                t.setLocalPosition(p);
-            }
-            if (boardActive(1)) {
-                p.z = kBoard1Depth;
-                t.setLocalPosition(p);
-            }
-            if (auto* a = hit->get<Animator>()) a->setEnabled(true);
-            if (auto* c = hit->get<BoxCollider>()) c->setEnabled(false);
-            ++NoOfPopIts;
-            if (UIHandler::isOnVibrate) Haptics::of(engine()).pop();
-            if (UIHandler::isOnSound) playPop(PopItSound, engine().random());
-        }
+        m_pick.sweep(engine(), mask, [this](SceneObject& hit) { popBubble(hit); });
     }
     const bool done =
         (boardActive(0) && NoOfPopIts > kBoard0Pops - 1) || (boardActive(1) && NoOfPopIts > kBoard1Pops - 1);
@@ -47,6 +30,23 @@ void RaycastMousePopIt::onFrame() {
         m_restarting = true;
         startSequence(Restart());
     }
+}
+
+void RaycastMousePopIt::popBubble(SceneObject& bubble) {
+    Transform& t = bubble.transform();
+    Vec3 p = t.localPosition();
+    if (boardActive(0)) {
+        p.z = kBoard0Depth;
+        t.setLocalPosition(p);
+    }
+    if (boardActive(1)) {
+        p.z = kBoard1Depth;
+        t.setLocalPosition(p);
+    }
+    if (auto* a = bubble.get<Animator>()) a->setEnabled(true);
+    if (auto* c = bubble.get<BoxCollider>()) c->setEnabled(false);
+    ++NoOfPopIts;
+    kit::feedback(engine(), PopItSound);
 }
 
 Task RaycastMousePopIt::Restart() {

@@ -1,8 +1,9 @@
 // RaycastMousePopIt: a two-board pop-it. Whichever board is active takes the
-// pops of a finger held on it: board 0 presses its bubbles to local depth
-// 0.307 and is done after 24 pops, board 1 presses to 0.005 and is done after
-// 44. Each pop enables the bubble's animator, disables its box collider,
-// vibrates and plays the pop sound as the settings bar's switches allow.
+// pops of a finger held on it (the kit's pick sweeps its path between
+// frames): board 0 presses its bubbles to local depth 0.307 and is done after
+// 24 pops, board 1 presses to 0.005 and is done after 44. Each pop enables
+// the bubble's animator, disables its box collider and gives the kit's
+// feedback (vibration and sound as the settings bar's switches allow).
 // When the visible board is done, Restart enables both Flip animators and
 // reloads the scene 1 s later (by its build index), which restores
 // everything; it starts once per load. No stress meter here.
@@ -10,8 +11,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/task.h"
-#include "toys/pop/pointer_pick.h"
-#include "toys/pop/pop_shell.h"
+#include "toys/kit/pick.h"
 
 #include <array>
 
@@ -48,7 +48,8 @@ class RaycastMousePopIt : public Component {
 
   private:
     bool boardActive(int i) const;
-    PointerPick m_pick;
+    void popBubble(SceneObject& bubble);
+    kit::PointerPick m_pick;
     bool m_restarting = false;
 };
 

@@ -1,5 +1,6 @@
-// Writes a contact sheet of all menu icons, the five emoji faces and a few
-// textures to a PNG, for looking at the pictures by eye.
+// Writes a contact sheet of the icon tile, the five emoji faces and a few
+// textures to a PNG, for looking at the pictures by eye. (The toys' own menu
+// icons: app/tools/shell_shots.)
 #include "engine/content/pictures.h"
 
 #include <stb/stb_image_write.h>
@@ -11,20 +12,14 @@ int main(int argc, char** argv) {
     using namespace fb;
     const std::string out = argc > 1 ? argv[1] : "/tmp/content_sheet.png";
     const int cell = 136, size = 128, cols = 8;
-    const auto& names = paint::iconNames();
-    const int iconRows = int(names.size() + 1 + cols - 1) / cols;
+    const int iconRows = 1;
     const int rows = iconRows + 2;
     Image sheet = paint::make(cols * cell, rows * cell, Color::hex(0xF4F1EA));
     auto at = [&](int i, int row0) {
         return Vec2{float((i % cols) * cell + 4), float((rows - 1 - row0 - i / cols) * cell + 4)};
     };
-    int i = 0;
-    for (const auto& n : names) {
-        Vec2 p = at(i++, 0);
-        paint::draw(sheet, paint::icon(n, size), int(p.x), int(p.y));
-    }
-    Vec2 p = at(i, 0);
-    paint::draw(sheet, paint::icon("unknown", size), int(p.x), int(p.y));
+    Vec2 p = at(0, 0);
+    paint::draw(sheet, paint::letterIcon("unknown", size), int(p.x), int(p.y));
     for (int l = 0; l < 5; ++l) {
         Vec2 q = at(l, iconRows);
         paint::draw(sheet, paint::emojiFace(size, l), int(q.x), int(q.y));

@@ -17,6 +17,35 @@ namespace {
 using Key = std::tuple<long, long, long>;
 Key key(Vec3 p) { return {std::lround(p.x * 1e4), std::lround(p.y * 1e4), std::lround(p.z * 1e4)}; }
 
+// A skittle 0.381 tall and 0.0605 across at the belly, with a flat base.
+Profile skittleProfile() {
+    const Vec2 c[] = {{0.026f, 0.0f},    {0.034f, 0.012f},  {0.047f, 0.045f}, {0.057f, 0.085f},
+                      {0.0605f, 0.114f}, {0.058f, 0.142f},  {0.049f, 0.178f}, {0.036f, 0.212f},
+                      {0.026f, 0.238f},  {0.0225f, 0.258f}, {0.024f, 0.28f},  {0.0295f, 0.308f},
+                      {0.032f, 0.332f},  {0.030f, 0.356f},  {0.022f, 0.373f}, {0.010f, 0.3795f}};
+    return smoothProfile(0.0f, c, 0.381f);
+}
+
+// A bottle 0.3 tall with a shoulder, a neck and a lip.
+Profile bottleProfile() {
+    const Vec2 c[] = {{0.029f, 0.0f},   {0.0345f, 0.006f}, {0.036f, 0.03f},   {0.036f, 0.1f},
+                      {0.036f, 0.165f}, {0.032f, 0.2f},    {0.022f, 0.235f},  {0.0145f, 0.262f},
+                      {0.0135f, 0.28f}, {0.0135f, 0.286f}, {0.0165f, 0.289f}, {0.0165f, 0.297f},
+                      {0.012f, 0.3f}};
+    return smoothProfile(0.0f, c, 0.3f, 5);
+}
+
+// A round body with two ears: an outline with concave dips, traced from a distance field.
+Outline blobOutline() {
+    return radialOutline(
+        [](Vec2 p) {
+            float d = sdf::circle(p, {0, -0.07f}, 0.38f);
+            d = sdf::smoothUnite(d, sdf::circle(p, {-0.3f, 0.26f}, 0.15f), 0.05f);
+            return sdf::smoothUnite(d, sdf::circle(p, {0.3f, 0.26f}, 0.15f), 0.05f);
+        },
+        {0, 0}, 1, 240);
+}
+
 float triArea(const Mesh& m, size_t t) {
     const auto& tr = m.triangles();
     Vec3 a = m.positions[tr[t]], b = m.positions[tr[t + 1]], c = m.positions[tr[t + 2]];
@@ -95,11 +124,8 @@ const Case kClosed[] = {
      true,
      {1, 1, 1}},
     {"torus", [] { return torus(1, 0.25f, 32, 16); }, false, {2.5f, 0.5f, 2.5f}},
-    {"pin", [] { return lathe(bowlingPinProfile(), 32); }, false, {}},
+    {"skittle", [] { return lathe(skittleProfile(), 32); }, false, {}},
     {"bottle", [] { return lathe(bottleProfile(), 24); }, false, {}},
-    {"balloon", [] { return lathe(balloonProfile(), 24); }, false, {}},
-    {"bubble", [] { return lathe(bubbleDomeProfile(), 24); }, true, {2, 0.45f, 2}},
-    {"bubblePressed", [] { return lathe(bubbleDomeProfile(0.45f, true), 24); }, false, {2, 0.45f * 1.12f, 2}},
     {"openProfileCapped",
      [] {
          return lathe({{0.3f, 0}, {0.5f, 1}}, 16);
@@ -114,9 +140,7 @@ const Case kClosed[] = {
      true,
      {2, 1, 0.2f}},
     {"flower", [] { return extrude(flowerOutline(6, 0.5f, 1), 0.2f); }, false, {}},
-    {"cat", [] { return extrude(catOutline(1), 0.1f); }, false, {}},
-    {"bear", [] { return extrude(bearOutline(1), 0.1f, {.bevel = 0.02f}); }, false, {}},
-    {"turtle", [] { return extrude(turtleOutline(1), 0.1f); }, false, {}},
+    {"blob", [] { return extrude(blobOutline(), 0.1f, {.bevel = 0.02f}); }, false, {}},
     {"hexNut", [] { return hexNut(1, 0.3f, 0.4f); }, false, {2 / std::sqrt(3.0f), 0.4f, 1}},
 };
 
@@ -190,8 +214,8 @@ TEST(Winding, PlaneFacesUpAndComputedNormalsAgree) {
         EXPECT_GT(Vec3::dot(copy.normals[i], copy.positions[i]), 0.9f) << i;
 }
 
-TEST(Lathe, PinHasItsProfilesHeightAndRadiusAndSmoothNormals) {
-    Profile prof = bowlingPinProfile();
+TEST(Lathe, SmoothProfileKeepsItsHeightAndRadiusAndSmoothNormals) {
+    Profile prof = skittleProfile();
     float rMax = 0, yMax = 0;
     for (Vec2 p : prof)
         rMax = std::max(rMax, p.x), yMax = std::max(yMax, p.y);

@@ -211,26 +211,21 @@ TEST(Pictures, EmojiFacesDifferByLevelAndWarmUp) {
     EXPECT_EQ(difference(emojiFace(96, 9), faces[4]), 0.0f); // levels clamp
 }
 
-TEST(Pictures, IconsAreFilledDistinctAndDeterministic) {
-    const auto& names = iconNames();
-    EXPECT_GE(names.size(), 27u);
-    std::vector<Image> icons;
-    for (const auto& n : names) {
-        icons.push_back(icon(n, 64));
-        const Image& img = icons.back();
-        ASSERT_EQ(img.width, 64);
-        EXPECT_GT(alphaSum(img), 0.7f * 64 * 64) << n;
-        EXPECT_EQ(pixel(img, 0, 63).a, 0.0f) << n; // rounded tile corners
-    }
-    for (size_t i = 0; i < icons.size(); ++i)
-        for (size_t j = i + 1; j < icons.size(); ++j)
-            EXPECT_GT(difference(icons[i], icons[j]), 0.02f) << names[i] << " vs " << names[j];
-    EXPECT_EQ(difference(icon("popit", 64), icons[0].width ? icon("popit", 64) : icons[0]), 0.0f);
-    // Unknown names: a neutral tile whose letter depends on the name.
-    Image a = icon("apple", 64), z = icon("zebra", 64), a2 = icon("avocado", 64);
+TEST(Pictures, IconTilesAreRoundedFilledAndCarryTheirPicture) {
+    Image plain = iconTile(64, Color::hex(0x6FD3FF), Color::hex(0x1E88E5), nullptr);
+    Image dotted = iconTile(64, Color::hex(0x6FD3FF), Color::hex(0x1E88E5), [](UnitCanvas& c) {
+        c.circle({0.5f, 0.5f}, 0.2f, Color::white());
+    });
+    EXPECT_GT(alphaSum(plain), 0.7f * 64 * 64);
+    EXPECT_EQ(pixel(plain, 0, 63).a, 0.0f);                            // rounded corners
+    EXPECT_GT(pixel(plain, 32, 55).b, pixel(plain, 32, 10).b - 1e-3f); // lighter at the top
+    EXPECT_EQ(pixel(dotted, 32, 32), Color::white());
+    EXPECT_GT(difference(plain, dotted), 0.01f);
+    // A toy without a picture: a neutral tile whose letter depends on the name.
+    Image a = letterIcon("apple", 64), z = letterIcon("zebra", 64), a2 = letterIcon("avocado", 64);
     EXPECT_EQ(difference(a, a2), 0.0f);
     EXPECT_GT(difference(a, z), 0.005f);
-    EXPECT_GT(alphaSum(icon("", 32)), 0.7f * 32 * 32);
+    EXPECT_GT(alphaSum(letterIcon("", 32)), 0.7f * 32 * 32);
 }
 
 TEST(Textures, PatternsHaveTheirStructure) {
@@ -267,7 +262,7 @@ TEST(Textures, TextureAndSpriteWrappers) {
     SpritePtr s = makeSprite(t, {0, 0, 16, 16});
     EXPECT_EQ(s->size(), Vec2(16, 16));
     EXPECT_EQ(s->name, "red");
-    SpritePtr whole = makeSprite(icon("star", 48), "star", {8, 8, 8, 8});
+    SpritePtr whole = makeSprite(letterIcon("star", 48), "star", {8, 8, 8, 8});
     EXPECT_EQ(whole->size(), Vec2(48, 48));
     EXPECT_EQ(whole->border, Vec4(8, 8, 8, 8));
     EXPECT_EQ(whole->texture->filter, TextureFilter::Linear);

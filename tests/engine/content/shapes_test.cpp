@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace fb;
@@ -23,9 +24,11 @@ const OutlineCase kOutlines[] = {
     {"hexagon", [] { return regularPolygonOutline(6, 1); }, 1.5f * std::sqrt(3.0f)},
     {"heart", [] { return heartOutline(1); }, 0},
     {"flower", [] { return flowerOutline(5, 0.5f, 1); }, 0},
-    {"cat", [] { return catOutline(1); }, 0},
-    {"bear", [] { return bearOutline(1); }, 0},
-    {"turtle", [] { return turtleOutline(1); }, 0},
+    {"sideOfALathe",
+     [] {
+         return sideOutline(smoothProfile(0, std::vector<Vec2>{{0.3f, 0.2f}, {0.5f, 0.5f}, {0.2f, 0.9f}}, 1));
+     },
+     0},
 };
 
 class Outlines : public ::testing::TestWithParam<OutlineCase> {};
@@ -82,25 +85,30 @@ TEST(Sdf, PolygonDistanceIsSignedAndExact) {
     EXPECT_LT(sdf::ellipse({0, 0.5f}, {0, 0}, {2, 1}), 0);
 }
 
-TEST(Profiles, StartAndEndOnTheAxisAndRiseOverall) {
-    for (const Profile& p : {bowlingPinProfile(), bottleProfile(), balloonProfile(), bubbleDomeProfile(),
-                             bubbleDomeProfile(0.45f, true)}) {
-        ASSERT_GE(p.size(), 4u);
-        EXPECT_EQ(p.front().x, 0);
-        EXPECT_EQ(p.back().x, 0);
-        EXPECT_GT(signedArea(p), 0);
-        for (Vec2 q : p)
-            EXPECT_GE(q.x, 0);
-    }
-    // The pressed bubble dips below the sheet, the raised one stands on it.
-    float lowRaised = 1e9f, centrePressed = 0;
-    for (Vec2 q : bubbleDomeProfile())
-        lowRaised = std::min(lowRaised, q.y);
-    centrePressed = bubbleDomeProfile(0.45f, true).back().y;
-    EXPECT_EQ(lowRaised, 0);
-    EXPECT_LT(centrePressed, 0);
-    for (Vec2 band : bowlingPinStripeBands())
-        EXPECT_LT(band.x, band.y);
+TEST(Profiles, SmoothProfileStartsAndEndsOnTheAxisAndPassesItsControls) {
+    const std::vector<Vec2> controls{{0.2f, 0.1f}, {0.5f, 0.4f}, {0.3f, 0.8f}};
+    Profile p = smoothProfile(0, controls, 1, 4);
+    ASSERT_GE(p.size(), 4u);
+    EXPECT_EQ(p.front(), Vec2(0, 0));
+    EXPECT_EQ(p.back(), Vec2(0, 1));
+    for (Vec2 c : controls)
+        EXPECT_NE(std::find(p.begin(), p.end(), c), p.end()) << c.x << ", " << c.y;
+    // Seen from the side: mirrored about the axis, as wide as the widest control.
+    Outline side = sideOutline(p, 2);
+    float lo = 1e9f, hi = -1e9f;
+    for (Vec2 q : side)
+        lo = std::min(lo, q.x), hi = std::max(hi, q.x);
+    EXPECT_NEAR(hi, 1.0f, 0.02f);
+    EXPECT_NEAR(lo, -hi, 1e-6f);
+}
+
+TEST(Sdf, StrokesAndTurnedBoxes) {
+    EXPECT_NEAR(sdf::rotatedBox({0, 1.5f}, {0, 0}, {1, 0.1f}, 0, 90), 0.5f, 1e-5f); // long side now vertical
+    EXPECT_NEAR(sdf::arc({0, 1}, {0, 0}, 1, 0, 180, 0.1f), -0.1f, 1e-5f);           // on the arc
+    EXPECT_NEAR(sdf::arc({0, -1}, {0, 0}, 1, 0, 180, 0.1f), std::sqrt(2.0f) - 0.1f,
+                1e-5f); // off: nearest end
+    EXPECT_NEAR(sdf::polyline({1, 1}, {{0, 0}, {1, 0}, {1, 2}}, 0.05f), -0.05f, 1e-5f);
+    EXPECT_NEAR(sdf::polygon({0, 0}, {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}), -1, 1e-5f);
 }
 
 } // namespace

@@ -1,4 +1,6 @@
+#include "app/ui_handler.h"
 #include "engine/anim/animator.h"
+#include "engine/audio/audio.h"
 #include "engine/core/camera.h"
 #include "engine/core/prefs.h"
 #include "engine/facilities/haptics.h"
@@ -6,10 +8,10 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "tests/support/engine_fixture.h"
+#include "toys/kit/feedback.h"
 #include "toys/pop/animal_fidget.h"
 #include "toys/pop/fidget_wrap.h"
 #include "toys/pop/pop_scenes.h"
-#include "toys/pop/pop_sound.h"
 #include "toys/pop/raycast_mouse_pop_it.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +19,6 @@
 #include <set>
 
 namespace fb::pop {
-void installSilentAudio(Engine& engine);
 namespace {
 
 constexpr int kWrapIndex = 40, kTwoBoardIndex = 41;
@@ -37,12 +38,13 @@ BuildList popList() {
 struct PopScene {
     test::TestEngine t;
     explicit PopScene(int index, bool sound = true, bool vibrate = true) : t(popList(), index) {
-        installSilentAudio(t.engine());
+        t.engine().addSystem(std::make_unique<Audio>(AudioDevice::Mode::None)); // plays into nothing
         // The settings bar reads the switches from the store when the scene starts.
         t.engine().prefs().setInt("Sound", sound ? 1 : 0);
         t.engine().prefs().setInt("Vibrate", vibrate ? 1 : 0);
         t.step();
-        setFeedbackSwitches(sound, vibrate);
+        app::UIHandler::isOnSound = sound;
+        app::UIHandler::isOnVibrate = vibrate;
     }
     Engine& e() { return t.engine(); }
     Vec2 screenOf(SceneObject& o) {
@@ -112,7 +114,7 @@ TEST(AnimalFidget, PressedBoardCompletionBlocksPopsAndChooserThenRefills) {
     s.tapOn(*bubbles[0]); // the last pop: Restart starts, applause plays
     EXPECT_FALSE(fidget->interactable);
     EXPECT_EQ(fidget->NoOfPopIts, 0);
-    EXPECT_TRUE(sourcePlaying(fidget->Clapping));
+    EXPECT_TRUE(fidget->Clapping->isPlaying());
 
     // Chooser and pops are ignored while the board celebrates.
     const int other = (chosen + 1) % int(fidget->Popit.size());
@@ -125,7 +127,7 @@ TEST(AnimalFidget, PressedBoardCompletionBlocksPopsAndChooserThenRefills) {
 
     s.t.advance(1.05f);
     EXPECT_TRUE(fidget->interactable);
-    EXPECT_FALSE(sourcePlaying(fidget->Clapping));
+    EXPECT_FALSE(fidget->Clapping->isPlaying());
     for (auto* b : bubbles) {
         EXPECT_FALSE(popped(*b));
         EXPECT_FLOAT_EQ(b->transform().localPosition().z, np->ZPosition);
@@ -140,6 +142,35 @@ TEST(AnimalFidget, PressedBoardCompletionBlocksPopsAndChooserThenRefills) {
     EXPECT_FALSE(board.activeSelf());
     EXPECT_FALSE(fidget->Btns[size_t(other)]->interactable);
     EXPECT_TRUE(fidget->Btns[size_t(chosen)]->interactable);
+}
+
+TEST(AnimalFidget, ChooserHighlightAlwaysNamesTheBoardShown) {
+    PopScene s(37);
+    auto* fidget = s.e().scenes().findComponent<AnimalFidget>();
+    const int chosen = fidget->pop;
+    const int other = (chosen + 1) % int(fidget->Popit.size());
+    auto highlighted = [&] {
+        int n = 0, at = -1;
+        for (size_t i = 0; i < fidget->Btns.size(); ++i)
+            if (!fidget->Btns[i]->interactable) ++n, at = int(i);
+        return n == 1 ? at : -1;
+    };
+    ASSERT_EQ(highlighted(), chosen);
+
+    // A chooser press during the completion is refused: board and highlight stay.
+    fidget->ResetCounter(fidget->Popit[size_t(chosen)]->get<NoOfPops>()->noofpopits - 1);
+    s.tapOn(*bubblesOf(*fidget->Popit[size_t(chosen)])[0]);
+    ASSERT_FALSE(fidget->interactable);
+    fidget->Btns[size_t(other)]->click();
+    EXPECT_EQ(fidget->pop, chosen);
+    EXPECT_EQ(highlighted(), chosen);
+
+    // Afterwards the same button chooses its board, and the highlight follows.
+    s.t.advance(1.05f);
+    fidget->Btns[size_t(other)]->click();
+    EXPECT_EQ(fidget->pop, other);
+    EXPECT_TRUE(fidget->Popit[size_t(other)]->activeSelf());
+    EXPECT_EQ(highlighted(), other);
 }
 
 TEST(AnimalFidget, KidsBoardCompletionKeepsPoppingAndRestoresTheLayout) {
@@ -158,7 +189,7 @@ TEST(AnimalFidget, KidsBoardCompletionKeepsPoppingAndRestoresTheLayout) {
     s.tapOn(*bubbles.back());                                          // completes: KidsFidget
     EXPECT_EQ(fidget->NoOfPopIts, 0);
     EXPECT_TRUE(fidget->interactable);
-    EXPECT_TRUE(sourcePlaying(fidget->Clapping));
+    EXPECT_TRUE(fidget->Clapping->isPlaying());
     EXPECT_TRUE(fidget->Flip[0]->enabled());
 
     s.t.advance(0.55f); // refilled; the sequence still runs
@@ -168,7 +199,7 @@ TEST(AnimalFidget, KidsBoardCompletionKeepsPoppingAndRestoresTheLayout) {
     EXPECT_EQ(fidget->NoOfPopIts, 2); // counts towards the next fill
     s.t.advance(0.5f);
     EXPECT_FALSE(fidget->Flip[0]->enabled());
-    EXPECT_FALSE(sourcePlaying(fidget->Clapping));
+    EXPECT_FALSE(fidget->Clapping->isPlaying());
     EXPECT_TRUE(popped(*bubbles[2])); // becoming active does not refill the kids board
     EXPECT_EQ(fidget->NoOfPopIts, 2);
     for (size_t i = 0; i < kKidsLayout.size(); ++i) {
@@ -191,22 +222,26 @@ TEST(AnimalFidget, OtherBuildIndexPopsNothing) {
     EXPECT_EQ(b.transform().localPosition(), before);
 }
 
-TEST(FidgetWrap, FiftyNinthPopRefillsTheSheetAndTheCounterRunsOn) {
+TEST(FidgetWrap, TheLastBubbleShownRefillsTheSheetAndTheCounterRunsOn) {
     PopScene s(kWrapIndex);
     auto* wrap = s.e().scenes().findComponent<FidgetWrap>();
-    ASSERT_GE(wrap->BubblesWrap.size(), 60u);
-    for (int i = 0; i < FidgetWrap::kPopsPerSheet - 1; ++i)
+    const int n = int(wrap->BubblesWrap.size());
+    ASSERT_GE(n, 60);
+    for (int i = 0; i < n - 1; ++i)
         s.tapOn(*wrap->BubblesWrap[size_t(i)]);
+    // Every bubble popped so far stays popped: none snaps back before the sheet is done.
+    for (int i = 0; i < n - 1; ++i)
+        ASSERT_TRUE(popped(*wrap->BubblesWrap[size_t(i)])) << i;
     SceneObject& first = *wrap->BubblesWrap[0];
-    EXPECT_TRUE(popped(first));
     EXPECT_TRUE(first.transform().child(0)->object().activeSelf()); // the popped look
-    EXPECT_EQ(wrap->NoOfPopIts, 58);
+    EXPECT_EQ(wrap->NoOfPopIts, n - 1);
 
-    s.t.press(s.screenOf(*wrap->BubblesWrap[58])); // the 59th pop
+    SceneObject& last = *wrap->BubblesWrap.back();
+    s.t.press(s.screenOf(last));
     EXPECT_EQ(wrap->NoOfPopIts, 0);
     EXPECT_FALSE(wrap->interactable);
-    EXPECT_EQ(wrap->TextCounter->text, "59");
-    s.t.release(s.screenOf(*wrap->BubblesWrap[58]));
+    EXPECT_EQ(wrap->TextCounter->text, std::to_string(n));
+    s.t.release(s.screenOf(last));
     s.t.step();
     EXPECT_TRUE(wrap->interactable);
     for (auto& b : wrap->BubblesWrap) {
@@ -215,8 +250,22 @@ TEST(FidgetWrap, FiftyNinthPopRefillsTheSheetAndTheCounterRunsOn) {
     }
     s.tapOn(first);
     EXPECT_EQ(wrap->NoOfPopIts, 1);
-    EXPECT_EQ(wrap->NoOfPopItsForReset, 60);
-    EXPECT_EQ(wrap->TextCounter->text, "60");
+    EXPECT_EQ(wrap->NoOfPopItsForReset, n + 1);
+    EXPECT_EQ(wrap->TextCounter->text, std::to_string(n + 1));
+}
+
+TEST(FidgetWrap, FastSwipeAcrossARowPopsAllTenBubbles) {
+    PopScene s(kWrapIndex);
+    auto* wrap = s.e().scenes().findComponent<FidgetWrap>();
+    std::vector<SceneObject*> row; // the sheet's first row, left to right
+    for (int i = 0; i < 10; ++i)
+        row.push_back(wrap->BubblesWrap[size_t(i)].get());
+    const Vec2 from = s.screenOf(*row.front()) - Vec2{40, 0}, to = s.screenOf(*row.back()) + Vec2{40, 0};
+    s.t.drag(from, to, 0.1f); // six frames: the finger moves about two bubbles a frame
+    for (auto* b : row)
+        EXPECT_TRUE(popped(*b)) << b->name();
+    EXPECT_EQ(wrap->NoOfPopIts, 10);
+    EXPECT_EQ(Haptics::of(s.e()).requests().size(), 10u);
 }
 
 TEST(RaycastMousePopIt, BoardDoneReloadsAfterOneSecond) {
@@ -272,10 +321,10 @@ TEST(PopToys, SoundAndVibrationOffGiveSilenceAndNoBuzz) {
                 bubble = &r->Popit[0]->transform().child(1)->object();
             }
             ASSERT_NE(bubble, nullptr) << index;
-            EXPECT_EQ(popVariations(sound), 8);
+            EXPECT_EQ(sound->object().get<kit::SoundBank>()->clips.size(), 8u);
             s.t.press(s.screenOf(*bubble));
             EXPECT_TRUE(popped(*bubble)) << index;
-            EXPECT_EQ(sourcePlaying(sound), on) << index;
+            EXPECT_EQ(sound->isPlaying(), on) << index;
             EXPECT_EQ(Haptics::of(s.e()).requests().size(), on ? 1u : 0u) << index;
             s.t.release(s.screenOf(*bubble));
         }

@@ -1,3 +1,4 @@
+#include "app/look.h"
 #include "engine/core/engine.h"
 #include "engine/fx/particle_system.h"
 #include "engine/ui/ui.h"
@@ -27,7 +28,7 @@ struct MeterScene {
     test::TestEngine t;
     explicit MeterScene(float start = 0, float decrease = 0.01f)
         : t([this, start, decrease](Scene& s) {
-              auto& canvas = look::canvas(s, "Canvas");
+              auto& canvas = app::look::canvas(s, "Canvas");
               host = &s.createObject("Host").add<MeterHost>();
               look::buildMeter(canvas.object(), host->meter);
               host->meter.DecreasePoint = decrease;

@@ -1,0 +1,51 @@
+#include "toys/kit/stage.h"
+
+#include "app/look.h"
+#include "app/settings_bar.h"
+#include "engine/core/engine.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/canvas.h"
+
+namespace fb::kit {
+
+Camera& addMainCamera(Scene& scene, const StageOptions& o) {
+    auto& obj = scene.createObject("Main Camera");
+    obj.setTag(kMainCameraTag);
+    auto& cam = obj.add<Camera>();
+    cam.fieldOfView = o.fieldOfView;
+    cam.nearClip = o.nearClip;
+    cam.farClip = o.farClip;
+    cam.clearColor = o.clear;
+    obj.transform().setPosition(o.cameraPosition);
+    obj.transform().setEulerAngles(o.cameraAngles);
+    return cam;
+}
+
+Stage makeStage(Scene& scene, const StageOptions& o) {
+    Stage s;
+    s.camera = &addMainCamera(scene, o);
+
+    auto& key = scene.createObject("Key Light").add<Light>();
+    key.color = o.keyColor;
+    key.intensity = o.keyIntensity;
+    key.shadows = o.shadows;
+    key.shadowStrength = o.shadowStrength;
+    key.transform().setEulerAngles(o.keyAngles);
+    s.light = &key;
+    if (o.fillIntensity > 0) {
+        auto& fill = scene.createObject("Fill Light").add<Light>();
+        fill.color = o.fillColor;
+        fill.intensity = o.fillIntensity;
+        fill.transform().setEulerAngles(o.fillAngles);
+    }
+    RenderSettings& rs = Renderer::of(scene.engine()).settings();
+    rs.ambientLight = o.ambient;
+    rs.ambientGroundFactor = o.ambientGroundFactor;
+    rs.fog = false;
+
+    if (!o.canvas.empty()) s.canvas = &app::look::canvas(scene, o.canvas);
+    if (o.settingsBar) s.bar = &app::addSettingsBar(scene);
+    return s;
+}
+
+} // namespace fb::kit

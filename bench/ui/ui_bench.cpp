@@ -51,8 +51,8 @@ void BM_ShowcaseFrame(benchmark::State& state) {
 
 void BM_MenuIcons(benchmark::State& state) {
     for (auto _ : state)
-        for (const std::string& name : paint::iconNames())
-            benchmark::DoNotOptimize(paint::icon(name, 192));
+        for (const app::MenuEntry& toy : menuEntries()) // each toy's own painter
+            if (toy.icon) benchmark::DoNotOptimize(toy.icon(192));
 }
 
 BENCHMARK(BM_ShowcaseUiResting)->Unit(benchmark::kMicrosecond);

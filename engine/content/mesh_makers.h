@@ -18,9 +18,9 @@
 // Uv conventions: v grows upwards on side walls, u grows to the viewer's
 // right on a face seen from outside (textures appear upright, not mirrored).
 //
-//     auto pin = fb::content::lathe(fb::content::bowlingPinProfile(), 32);
+//     auto vase = fb::content::lathe(fb::content::smoothProfile(0, controls, 0.3f), 32);
 //     auto nut = fb::content::hexNut(0.02f, 0.008f, 0.012f);
-//     auto all = fb::content::combine({{pin, Mat4::translate({0, 0, 1})}, {nut, Mat4::identity()}});
+//     auto all = fb::content::combine({{vase, Mat4::translate({0, 0, 1})}, {nut, Mat4::identity()}});
 #pragma once
 
 #include "engine/content/shapes.h"

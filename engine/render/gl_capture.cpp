@@ -26,8 +26,8 @@ bool GlRenderer::Impl::writeShot(const std::string& path) {
         log().error("Screenshot: cannot read the frame for '", path, "'");
         return false;
     }
-    if (!img.savePng(path)) {
-        log().error("Screenshot: cannot write '", path, "'");
+    if (std::string why; !img.savePng(path, &why)) {
+        log().error("Screenshot: cannot write '", path, "': ", why);
         return false;
     }
     log().info("Screenshot: wrote '", path, "' (", img.width, "x", img.height, ")");

@@ -1,9 +1,13 @@
 #include "engine/render/texture.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fb {
 
@@ -62,12 +66,48 @@ void Image::flipVertically() {
     }
 }
 
-bool Image::savePng(const std::string& path) const {
-    if (empty() || pixels.size() < size_t(width) * size_t(height) * 4) return false;
+bool Image::savePng(const std::string& path, std::string* why) const {
+    auto fail = [why](std::string reason) {
+        if (why) *why = std::move(reason);
+        return false;
+    };
+    if (empty() || pixels.size() < size_t(width) * size_t(height) * 4) return fail("the image is empty");
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return fail("it is not a regular file");
+    const std::string tmp = path + ".tmp-" + std::to_string(::getpid());
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return fail(std::strerror(errno));
+    struct Out {
+        int fd;
+        int error = 0;
+    } out{fd};
+    auto sink = [](void* ctx, void* data, int size) {
+        auto* o = static_cast<Out*>(ctx);
+        const char* p = static_cast<const char*>(data);
+        while (size > 0 && o->error == 0) {
+            ssize_t n = ::write(o->fd, p, size_t(size));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                o->error = n < 0 ? errno : EIO;
+                break;
+            }
+            p += n;
+            size -= int(n);
+        }
+    };
     // PNG rows run top-down; ours bottom-up: write with a negative stride.
     const int stride = width * 4;
     const uint8_t* last = pixels.data() + size_t(height - 1) * size_t(stride);
-    return stbi_write_png(path.c_str(), width, height, 4, last, -stride) != 0;
+    const bool encoded = stbi_write_png_to_func(sink, &out, width, height, 4, last, -stride) != 0;
+    if (out.error == 0 && ::fsync(fd) != 0 && errno != EINVAL) out.error = errno;
+    if (::close(fd) != 0 && out.error == 0) out.error = errno;
+    if (!encoded && out.error == 0) out.error = ENOMEM;
+    if (out.error == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) out.error = errno;
+    if (out.error != 0) {
+        ::unlink(tmp.c_str());
+        return fail(std::strerror(out.error));
+    }
+    return true;
 }
 
 Image Image::load(const std::string& path) {

@@ -31,8 +31,11 @@ struct Image {
     const uint8_t* pixel(int x, int y) const { return &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
     /// Rows reversed (top-down images from files, and back).
     void flipVertically();
-    /// PNG file; false (nothing written) on failure.
-    bool savePng(const std::string& path) const;
+    /// PNG file, written to a temporary file beside it and renamed into place,
+    /// every write and the close checked. False on failure, with the reason in
+    /// `why`: then `path` is as it was (an existing file is kept, never
+    /// half-written; a device or folder is never replaced).
+    bool savePng(const std::string& path, std::string* why = nullptr) const;
     /// PNG or JPEG file; an empty image when it cannot be read.
     static Image load(const std::string& path);
 };

@@ -66,4 +66,5 @@ refuse 2 "needs a value" --data-dir ""
 refuse 2 "--frames wants" --frames 99999999999
 refuse 1 "no frame" --frames 0 --screenshot "$data/none.png"
 [ ! -e "$data/none.png" ] || fail "--frames 0 wrote a picture"
+refuse 1 "not a regular file" --frames 5 --screenshot /dev/full
 echo "e2e: ok"

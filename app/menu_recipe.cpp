@@ -122,16 +122,7 @@ void buildMainMenuWith(Scene& scene, const std::vector<MenuEntry>& toys) {
     scrollbar.direction = ui::Direction::BottomToTop;
     list.verticalScrollbar = &scrollbar;
 
-    // The strip a banner advert covers.
-    auto& upper = look::element(root, "UpperBar");
-    upper.anchorMin = {0, 1};
-    upper.anchorMax = {1, 1};
-    upper.pivot = {0.5f, 1};
-    upper.sizeDelta = {0, UIHandler::kBannerOffset};
-    auto& upperImg = upper.object().add<ui::Image>();
-    upperImg.color = Color(0.12f, 0.1f, 0.25f, 0.85f);
-    upperImg.raycastTarget = false;
-    upper.object().setActive(false);
+    SceneObject& upper = addBannerBand(root); // the band a banner advert sits in
 
     UIHandler& bar = addSettingsBar(scene);
 
@@ -150,7 +141,7 @@ void buildMainMenuWith(Scene& scene, const std::vector<MenuEntry>& toys) {
     menu.UIHandler = &bar;
     menu.RT = &panel;
     menu.TargetBannerValue = -UIHandler::kBannerOffset;
-    menu.UpperBar = &upper.object();
+    menu.UpperBar = &upper;
     scrollbar.onValueChanged.subscribe(&menu, [self](float) {
         if (MainMenu* m = self.get()) m->UpdateScroller();
     });

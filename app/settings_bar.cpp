@@ -30,6 +30,7 @@ void installBannerHooks() {
     hooks.showUpperContent = [] { MainMenu::ShowUpperContent = true; };
     hooks.menuBannerAdjust = [] {
         if (MainMenu* m = MainMenu::_instance.get()) m->UpdateR();
+        if (UIHandler* u = UIHandler::_instance.get()) u->BannerContentShow(); // the menu's own gear
     };
     hooks.barBannerAdjust = [] {
         if (UIHandler* u = UIHandler::_instance.get()) u->BannerContentShow();
@@ -57,6 +58,32 @@ ui::Button& switchButton(SceneObject& parent, const char* name, const char* offI
 
 } // namespace
 
+SceneObject& addBannerBand(SceneObject& parent) {
+    auto& band = look::element(parent, "UpperBar");
+    band.anchorMin = {0, 1};
+    band.anchorMax = {1, 1};
+    band.pivot = {0.5f, 1};
+    band.sizeDelta = {0, UIHandler::kBannerOffset};
+    auto& fill = band.object().add<ui::Image>();
+    fill.color = Color(0.97f, 0.96f, 1.0f, 0.97f);
+    fill.raycastTarget = false;
+    auto strip = [&](const char* name, float height, float below, Color color) {
+        auto& rt = look::element(band.object(), name);
+        rt.anchorMin = {0, 0};
+        rt.anchorMax = {1, 0};
+        rt.pivot = {0.5f, 1};
+        rt.sizeDelta = {0, height};
+        rt.anchoredPosition = {0, below};
+        auto& img = rt.object().add<ui::Image>();
+        img.color = color;
+        img.raycastTarget = false;
+    };
+    strip("Shadow", 16, 0, Color(0.1f, 0.05f, 0.3f, 0.12f));
+    strip("Divider", 4, 4, Color::hex(0x7B5CFF, 0.45f));
+    band.object().setActive(false);
+    return band.object();
+}
+
 UIHandler& addSettingsBar(Scene& scene) {
     installBannerHooks();
     const bool inMenu = scene.buildIndex() == kMainMenuIndex;
@@ -66,16 +93,7 @@ UIHandler& addSettingsBar(Scene& scene) {
     auto& bar = root.add<UIHandler>();
     bar.ButtonClickSound = addClickSound(root);
 
-    // The strip that a banner advert covers.
-    auto& upper = look::element(root, "UpperBar");
-    upper.anchorMin = {0, 1};
-    upper.anchorMax = {1, 1};
-    upper.pivot = {0.5f, 1};
-    upper.sizeDelta = {0, UIHandler::kBannerOffset};
-    upper.object().add<ui::Image>().color = Color(0.12f, 0.1f, 0.25f, 0.85f);
-    upper.object().get<ui::Image>()->raycastTarget = false;
-    upper.object().setActive(false);
-    bar.UpperBar = &upper.object();
+    bar.UpperBar = &addBannerBand(root);
 
     auto& content = look::element(root, "Content");
     content.stretch();

@@ -9,9 +9,9 @@
 //         app::addSettingsBar(scene);
 //     }
 //
-// The bar is its own canvas drawn above the toy's (sorting order 100). Its
-// `Content` (pushed down by a banner) is the bar's own full-screen element;
-// a toy whose interface should move with it may point `Content` elsewhere.
+// The bar is its own canvas drawn above the toy's (sorting order 100). While
+// a banner shows, its `Content` and every other canvas of the toy's scene move
+// down below the banner's band (`UpperBar`).
 #pragma once
 
 #include "engine/core/component.h"
@@ -19,6 +19,7 @@
 namespace fb {
 class Animator;
 class Scene;
+class SceneObject;
 } // namespace fb
 
 namespace fb::app {
@@ -39,6 +40,11 @@ class settinganimation : public Component {
 
 /// Adds the settings bar to `scene`; returns its UIHandler.
 UIHandler& addSettingsBar(Scene& scene);
+
+/// The band a banner advert sits in ("UpperBar"): across the top of
+/// `parent`, `UIHandler::kBannerOffset` tall, a light advert slot with a
+/// divider and a soft shadow below; inactive until a banner shows.
+SceneObject& addBannerBand(SceneObject& parent);
 
 /// Points the advertising manager's banner callbacks at MainMenu and
 /// UIHandler (idempotent; every shell recipe calls it).

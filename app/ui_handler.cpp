@@ -6,7 +6,11 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/prefs.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui.h"
+
+#include <vector>
 
 namespace fb::app {
 
@@ -22,6 +26,29 @@ StaticReset s_reset([] {
     UIHandler::AdsCounter = 0;
     UIHandler::_instance.reset();
 });
+
+constexpr const char* kFrameName = "BannerFrame";
+
+/// Lowers the top edge of `rt` by `offset`, once.
+void lowerTop(ui::RectTransform* rt, float offset) {
+    if (!rt) return;
+    Vec2 top = rt->offsetMax();
+    if (top.y > -offset) rt->setOffsetMax({top.x, top.y - offset});
+}
+
+/// The element that holds the whole interface of a toy's canvas: made on
+/// first use, it takes over the canvas's children in their order.
+ui::RectTransform& contentFrame(ui::Canvas& canvas) {
+    Transform& root = canvas.object().transform();
+    if (root.childCount() == 1 && root.child(0)->object().name() == kFrameName)
+        if (auto* frame = root.child(0)->object().get<ui::RectTransform>()) return *frame;
+    const std::vector<Transform*> children = root.children();
+    auto& frame = ui::createElement(canvas.object(), kFrameName);
+    frame.stretch();
+    for (Transform* child : children)
+        child->setParent(&frame.object().transform(), false);
+    return frame;
+}
 
 void showLook(const std::array<Ref<SceneObject>, 2>& looks, bool on) {
     looks[on ? 0 : 1]->setActive(false);
@@ -109,9 +136,16 @@ Task UIHandler::Load() {
 void UIHandler::BannerContentShow() {
     if (!MainMenu::ShowUpperContent) return;
     if (UpperBar && UpperBar->activeInHierarchy()) return;
-    if (ui::RectTransform* rt = Content.get()) {
-        Vec2 top = rt->offsetMax();
-        if (top.y > -kBannerOffset) rt->setOffsetMax({top.x, top.y - kBannerOffset});
+    lowerTop(Content.get(), kBannerOffset);
+    // The toy's own canvases move below the banner too (the menu moves its list itself).
+    const ui::Canvas* own = object().get<ui::Canvas>();
+    if (own && scene().buildIndex() != kMainMenuIndex) {
+        std::vector<ui::Canvas*> canvases;
+        scene().findComponents(canvases, true);
+        for (ui::Canvas* c : canvases) {
+            if (c == own || !c->isRoot() || c->scaleFactor() <= 0) continue;
+            lowerTop(&contentFrame(*c), kBannerOffset * own->scaleFactor() / c->scaleFactor());
+        }
     }
     UpperBar->setActive(true);
 }

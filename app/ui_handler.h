@@ -51,7 +51,9 @@ class UIHandler : public Component {
     /// Listener volume last chosen with the switch (0 or 1).
     float Volume = 0;
     Ref<AudioSource> ButtonClickSound;
-    /// The scene's main interface panel, pushed down while a banner shows.
+    /// The bar's own interface panel, pushed down while a banner shows; the
+    /// scene's other canvases move down with it (each one's interface is
+    /// gathered under a "BannerFrame" element the first time).
     Ref<ui::RectTransform> Content;
     /// Strip shown above the content while a banner shows.
     Ref<SceneObject> UpperBar;

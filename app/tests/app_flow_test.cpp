@@ -3,9 +3,11 @@
 #include "app/main_menu.h"
 #include "app/start_scene.h"
 #include "app/tests/app_test_util.h"
+#include "app/ui_handler.h"
 #include "engine/sdk/local_analytics.h"
 #include "engine/sdk/system_info.h"
 #include "engine/sdk/test_ad_network.h"
+#include "engine/ui/rect_transform.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +132,39 @@ TEST(AppFlow, NoAdvertsOrAnalyticsBeforeConsentByAnyPath) {
     t.advance(6.0f);
     ASSERT_NE(adsManager::instance(), nullptr);
     EXPECT_EQ(sdk::LocalAnalyticsLog::install(t.engine()).lines().size(), 1u); // "gamestarted"
+}
+
+// The test banner sits inside the band the game keeps free for it, in both
+// orientations, and nothing of the toy's interface lies under the band.
+TEST(AppFlow, TheBannerSitsInItsBand) {
+    for (Vec2 size : {Vec2{1280, 720}, Vec2{720, 1280}}) {
+        SCOPED_TRACE(size.x);
+        test::TempDir dir("band");
+        EngineConfig config;
+        config.dataDir = dir.path.string();
+        config.width = int(size.x);
+        config.height = int(size.y);
+        {
+            TestEngine t(shellList(), 0, config);
+            t.step();
+            ASSERT_TRUE(test::pressUi(t, "Agree"));
+            ASSERT_TRUE(test::pressUi(t, "Continue"));
+            t.advance(4.0f);
+        }
+        TestEngine t(shellList(), 0, config);
+        t.advance(5.0f);
+        ASSERT_EQ(t.engine().scenes().activeName(), "MainMenu");
+        SceneObject* banner = t.find("TestAdBanner");
+        ASSERT_NE(banner, nullptr);
+        const Rect b = banner->get<ui::RectTransform>()->screenRect();
+        const Rect band = UIHandler::_instance->UpperBar->get<ui::RectTransform>()->screenRect();
+        EXPECT_GE(b.y, band.y);
+        EXPECT_LE(b.max().y, band.max().y + 0.5f);
+        EXPECT_GE(b.x, 0);
+        EXPECT_LE(b.max().x, size.x);
+        const Rect gear = t.find("Settings")->get<ui::RectTransform>()->screenRect();
+        EXPECT_LE(gear.max().y, band.y + 0.5f);
+    }
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 #include "engine/content/pictures.h"
 #include "engine/ui/ui.h"
 
+#include "ads/banner_hooks.h"
+#include "engine/ui/rect_transform.h"
+
 #include <gtest/gtest.h>
 
 namespace fb::app {
@@ -113,6 +116,19 @@ TEST_F(MenuFixture, BannerMovesTheListOnceAndOnlyOnce) {
     t.step();
     t.step();
     EXPECT_FLOAT_EQ(menu().RT->offsetMax().y, -190);
+}
+
+// A banner that loads while the menu shows moves the list and the menu's
+// own gear below it (the advertising manager's menu hook).
+TEST_F(MenuFixture, ABannerLoadedInTheMenuCoversNeitherTheListNorTheGear) {
+    const auto& hooks = ads::bannerHooks();
+    hooks.showUpperContent();
+    hooks.menuBannerAdjust();
+    const Rect band = menu().UpperBar->get<ui::RectTransform>()->screenRect();
+    const Rect gear = t.find("Settings")->get<ui::RectTransform>()->screenRect();
+    const Rect list = menu().RT->screenRect();
+    EXPECT_LE(gear.max().y, band.y + 0.5f);
+    EXPECT_LE(list.max().y, band.y + 0.5f);
 }
 
 TEST_F(MenuFixture, EscapeClosesTheGame) {

@@ -191,6 +191,45 @@ TEST_F(BarFixture, BannerPushesTheContentDownOnce) {
     EXPECT_TRUE(active("UpperBar"));
 }
 
+// A toy's own interface (here a counter at the top of its canvas, laid out
+// in another reference size) moves below the banner's band; nothing of it is
+// left under the band, and a second banner call moves nothing further.
+TEST(SettingsBarBanner, ToyInterfacesMoveBelowTheBanner) {
+    for (bool banner : {false, true}) {
+        SCOPED_TRACE(banner ? "banner" : "no banner");
+        BuildList list;
+        list.set(0, "Toy", [](Scene& s) {
+            auto& canvas = ui::createCanvas(s, "ToyCanvas", {1280, 720}, 0.5f);
+            auto& counter = ui::createElement(canvas.object(), "Counter");
+            counter.place({0.5f, 1}, {300, 80}, {0, -10}, {0.5f, 1});
+            auto& sheet = ui::createElement(canvas.object(), "Sheet");
+            sheet.stretch();
+            addSettingsBar(s);
+        });
+        list.set(1, "MainMenu", [](Scene& s) { s.createObject("Menu"); });
+        TestEngine t(list, 0);
+        MainMenu::ShowUpperContent = banner;
+        t.step();
+        UIHandler::_instance->BannerContentShow();
+        const Rect counter = t.find("Counter")->get<ui::RectTransform>()->screenRect();
+        const Rect sheet = t.find("Sheet")->get<ui::RectTransform>()->screenRect();
+        SceneObject& upper = *UIHandler::_instance->UpperBar;
+        const Rect band = upper.get<ui::RectTransform>()->screenRect();
+        const float top = float(t.engine().screen().height);
+        if (!banner) {
+            EXPECT_NEAR(counter.max().y, top - 10 * counter.height / 80, 0.5f);
+            EXPECT_NEAR(sheet.max().y, top, 0.5f);
+            continue;
+        }
+        EXPECT_TRUE(upper.activeInHierarchy());
+        EXPECT_NEAR(band.max().y, top, 0.5f);
+        EXPECT_LE(counter.max().y, band.y + 0.5f);
+        EXPECT_GT(counter.max().y, band.y - 20);
+        EXPECT_NEAR(sheet.max().y, band.y, 0.5f);
+        EXPECT_NEAR(sheet.y, 0, 0.5f);
+    }
+}
+
 // A child process flips the sound switch as fast as it can and is killed at
 // a random moment; the store it leaves must hold a switch and a volume that
 // agree. FB_KILL_ROUNDS=200 runs the long version by hand.

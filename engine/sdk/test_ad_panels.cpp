@@ -1,6 +1,7 @@
 #include "engine/sdk/test_ad_panels.h"
 
 #include "engine/sdk/test_ad_network.h"
+#include "engine/ui/shapes.h"
 #include "engine/ui/ui.h"
 
 #include <cmath>
@@ -9,7 +10,13 @@ namespace fb::sdk {
 
 namespace {
 constexpr int kSortingOrder = 30000;
+// The canvas is 1280 x 720 units: a phone held sideways (640 x 360 dp) at two
+// units per dp. Banners keep a small margin from the screen edge, so they sit
+// inside the band the game keeps free for them.
+constexpr float kUnitsPerDp = 2;
+constexpr float kEdgeMarginDp = 6;
 const Color kStrip = Color::hex(0xffe066);
+const Color kBrand = Color::hex(0x7B5CFF);
 const Color kInk = Color::hex(0x202020);
 const Color kBackdrop = Color::hex(0x14213d, 0.94f);
 
@@ -64,22 +71,47 @@ struct TestAdPanels::Impl {
         if (SceneObject* p = o.get()) p->scene().destroy(*p);
         o.reset();
     }
+    ui::Image& rounded(ui::RectTransform& rt, int radius, Color color) {
+        auto& img = rt.object().add<ui::Image>();
+        img.sprite = ui::roundedSprite(engine, radius);
+        img.type = ui::Image::Type::Sliced;
+        img.color = color;
+        return img;
+    }
+    // A banner drawn as a small designed creative: a white card with the test
+    // network's mark, its name, the unit and an "AD" badge.
+    void banner(const TestAdNetwork::BannerState& b) {
+        const Vec2 a = anchorOf(b.position);
+        const Vec2 size = Vec2(float(b.size.width), float(b.size.height)) * kUnitsPerDp;
+        const float margin = kEdgeMarginDp * kUnitsPerDp;
+        auto& rt = ui::createElement(*canvas, "TestAdBanner");
+        rt.place(a, size, {0, a.y > 0.5f ? -margin : margin}, a);
+        rounded(rt, 14, Color::white());
+        const float h = size.y;
+        auto& mark = ui::createElement(rt.object(), "Mark");
+        mark.place({0, 0.5f}, {h * 0.76f, h * 0.76f}, {h * 0.12f, 0}, {0, 0.5f});
+        rounded(mark, 12, kBrand);
+        label(mark.object(), "Label", "TEST", h * 0.2f, Color::white()).font = "DejaVuSans-Bold";
+        auto& text = ui::createElement(rt.object(), "Text");
+        text.stretch({h, 6}, {56, 6});
+        const bool rect = b.size == AdSize::mediumRectangle();
+        auto& t =
+            label(text.object(), "Label",
+                  std::string(rect ? "Test advert \u00b7 medium rectangle" : "Test advert") + "\n" + b.unitId,
+                  h * 0.3f, kInk);
+        t.alignment = ui::Alignment::MiddleLeft;
+        auto& badge = ui::createElement(rt.object(), "Badge");
+        badge.place({1, 1}, {40, 22}, {-8, -8}, {1, 1});
+        rounded(badge, 6, kStrip);
+        label(badge.object(), "Label", "AD", 14, kInk).font = "DejaVuSans-Bold";
+        strips.push_back(&rt.object());
+    }
     void rebuildBanners() {
         for (auto& s : strips)
             clear(s);
         strips.clear();
-        for (const auto& b : network.visibleBanners()) {
-            auto& rt = ui::createElement(*canvas, "TestAdBanner");
-            const Vec2 a = anchorOf(b.position);
-            rt.place(a, {float(b.size.width), float(b.size.height)}, {}, a);
-            rt.object().add<ui::Image>().color = kStrip;
-            const bool rect = b.size == AdSize::mediumRectangle();
-            label(rt.object(), "Label",
-                  std::string(rect ? "Test advert · medium rectangle" : "Test advert · banner") + "\n" +
-                      b.unitId,
-                  rect ? 22.0f : 14.0f, kInk);
-            strips.push_back(&rt.object());
-        }
+        for (const auto& b : network.visibleBanners())
+            banner(b);
     }
     void rebuildFullScreen() {
         clear(fullScreen);

@@ -24,7 +24,11 @@ bool Canvas::isRoot() const {
     return true;
 }
 
-void Canvas::onEnable() { UiSystem::of(engine()); }
+void Canvas::onEnable() { UiSystem::of(engine()).canvasesChanged(); }
+
+void Canvas::onDisable() {
+    if (auto* ui = engine().system<UiSystem>()) ui->canvasesChanged();
+}
 
 float CanvasScaler::computeScale(int w, int h) const {
     if (mode == Mode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1;

@@ -38,6 +38,7 @@ class Canvas : public Component {
     bool isRoot() const;
 
     void onEnable() override;
+    void onDisable() override;
 };
 
 class CanvasScaler : public Component {

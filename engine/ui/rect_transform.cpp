@@ -61,7 +61,9 @@ RectTransform::Resolved RectTransform::resolveIn(const Resolved& parent) const {
     Vec2 pivotPos = aMin + Vec2::scale(aMax - aMin, pivot) + anchoredPosition;
     const Transform& t = object().transform();
     Vec3 lp = t.localPosition(), ls = t.localScale();
-    float rz = t.localEulerAngles().z;
+    const Quat q = t.localRotation();
+    float rz =
+        q.x == 0 && q.y == 0 && q.z == 0 ? 0.0f : t.localEulerAngles().z; // unturned: skip the trigonometry
     Resolved r;
     r.rect = Rect(-size.x * pivot.x, -size.y * pivot.y, size.x, size.y);
     r.matrix = parent.matrix * Affine2::trs(pivotPos + lp.xy(), rz, {ls.x, ls.y});

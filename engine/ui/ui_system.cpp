@@ -47,6 +47,7 @@ Rect intersect(Rect a, Rect b) {
 // ---------------------------------------------------------------- set-up
 UiSystem::UiSystem(Engine& engine) : m_engine(engine) {
     m_canvases.reserve(16);
+    m_live.reserve(16);
     m_hover.reserve(32);
     m_chain.reserve(32);
 }
@@ -58,6 +59,18 @@ void UiSystem::sceneUnloading(Scene&) {
     m_drag.reset();
     m_hover.clear();
     m_pressActive = m_dragging = false;
+    forget();
+}
+
+void UiSystem::sceneLoaded(Scene&) { forget(); }
+
+void UiSystem::forget() {
+    m_canvasesChanged = true;
+    m_parts.clear();
+    m_keys.clear();
+    m_graphics.clear();
+    m_hitValid = false;
+    m_hitTargets.clear();
 }
 
 // ---------------------------------------------------------------- the canvas walk
@@ -72,20 +85,64 @@ struct UiSystem::Node {
 };
 
 void UiSystem::gatherCanvases() {
+    if (m_canvasesChanged) {
+        // Scene order (active scene first), as the draw order of equal sorting orders needs.
+        m_live.clear();
+        m_engine.scenes().findComponents<Canvas>(m_live);
+        size_t n = 0;
+        for (Canvas* c : m_live)
+            if (c->isActiveAndEnabled()) m_live[n++] = c;
+        m_live.resize(n);
+        m_canvasesChanged = false;
+    }
     m_canvases.clear();
-    m_engine.scenes().findComponents<Canvas>(m_canvases);
-    size_t n = 0;
-    for (Canvas* c : m_canvases)
-        if (c->isActiveAndEnabled() && c->isRoot()) m_canvases[n++] = c;
-    m_canvases.resize(n);
+    for (Canvas* c : m_live)
+        if (c->isActiveAndEnabled() && c->isRoot()) m_canvases.push_back(c);
     // Insertion sort: stable, and no allocation.
+    const size_t n = m_canvases.size();
     for (size_t i = 1; i < n; ++i)
         for (size_t j = i; j > 0 && m_canvases[j - 1]->sortingOrder > m_canvases[j]->sortingOrder; --j)
             std::swap(m_canvases[j - 1], m_canvases[j]);
 }
 
+const UiSystem::Parts& UiSystem::partsOf(SceneObject& o) {
+    const auto& comps = o.components();
+    if (m_cursor < m_parts.size()) {
+        const Parts& p = m_parts[m_cursor];
+        bool same = p.object == &o && p.keyCount == comps.size();
+        for (size_t i = 0; same && i < comps.size(); ++i) {
+            const Key& k = m_keys[p.firstKey + i];
+            const Component* c = comps[i].get();
+            same = k.component == c && k.type == &typeid(*c) && k.destroyed == c->destroyed();
+        }
+        if (same) return m_parts[m_cursor++];
+        // The tree changed here: find this object's parts and everything after it again.
+        m_keys.resize(p.firstKey);
+        m_graphics.resize(p.firstGraphic);
+        m_parts.resize(m_cursor);
+    }
+    Parts p;
+    p.object = &o;
+    p.firstKey = uint32_t(m_keys.size());
+    p.keyCount = uint32_t(comps.size());
+    for (const auto& c : comps)
+        m_keys.push_back({c.get(), &typeid(*c), c->destroyed()});
+    p.rect = o.get<RectTransform>();
+    p.canvas = o.get<Canvas>();
+    p.layout = o.get<LayoutGroup>();
+    p.group = o.get<CanvasGroup>();
+    p.mask = o.get<RectMask>();
+    p.firstGraphic = uint32_t(m_graphics.size());
+    for (const auto& c : comps)
+        if (auto* g = dynamic_cast<Graphic*>(c.get())) m_graphics.push_back(g);
+    p.graphicCount = uint32_t(m_graphics.size()) - p.firstGraphic;
+    m_parts.push_back(p);
+    return m_parts[m_cursor++];
+}
+
 template <class V> void UiSystem::walk(V&& v) {
     gatherCanvases();
+    m_cursor = 0;
     for (Canvas* c : m_canvases) {
         Node root;
         root.scale = c->scaleFactor();
@@ -95,10 +152,12 @@ template <class V> void UiSystem::walk(V&& v) {
 
 template <class V> void UiSystem::visit(SceneObject& o, const Node& parent, V& v) {
     if (!o.activeInHierarchy() || o.destroyed()) return;
+    const Parts parts = partsOf(o); // a copy: the children's parts may move the list
     Node n = parent;
-    RectTransform* rt = o.get<RectTransform>();
-    const Canvas* canvas = o.get<Canvas>();
-    if (canvas && canvas->isRoot()) {
+    RectTransform* rt = parts.rect;
+    const Canvas* canvas = parts.canvas;
+    const bool rootCanvas = canvas && canvas->isRoot();
+    if (rootCanvas) {
         Vec2 size = canvas->size();
         n.res = {Rect(0, 0, size.x, size.y), Affine2::scale(n.scale)};
         n.hasRect = true;
@@ -107,27 +166,24 @@ template <class V> void UiSystem::visit(SceneObject& o, const Node& parent, V& v
         n.hasRect = true;
     }
     if (rt) {
-        if (auto* g = o.get<LayoutGroup>(); g && g->isActiveAndEnabled())
-            if (g->apply(*rt, n.res.rect) && !(canvas && canvas->isRoot()))
+        if (LayoutGroup* g = parts.layout; g && g->isActiveAndEnabled())
+            if (g->apply(*rt, n.res.rect) && !rootCanvas)
                 n.res = parent.hasRect ? rt->resolveIn(parent.res) : rt->resolve();
     }
-    if (auto* g = o.get<CanvasGroup>(); g && g->enabled()) {
+    if (CanvasGroup* g = parts.group; g && g->enabled()) {
         n.alpha *= clamp01(g->alpha);
         if (!g->blocksRaycasts) n.blocks = false;
     }
     if (n.hasRect)
-        if (auto* m = o.get<RectMask>(); m && m->enabled()) {
+        if (RectMask* m = parts.mask; m && m->enabled()) {
             Rect b = bounds(n.res);
             n.clip = n.clipped ? intersect(n.clip, b) : b;
             n.clipped = true;
         }
-    if (n.hasRect) {
-        const auto& comps = o.components();
-        for (size_t i = 0; i < comps.size(); ++i)
-            if (auto* g = dynamic_cast<Graphic*>(comps[i].get());
-                g && g->isActiveAndEnabled() && !g->destroyed())
+    if (n.hasRect)
+        for (uint32_t i = 0; i < parts.graphicCount; ++i)
+            if (Graphic* g = m_graphics[parts.firstGraphic + i]; g->isActiveAndEnabled() && !g->destroyed())
                 v(*g, n);
-    }
     const auto& children = o.transform().children();
     for (size_t i = 0; i < children.size(); ++i)
         visit(children[i]->object(), n, v);
@@ -138,13 +194,28 @@ void UiSystem::layoutNow() {
 }
 
 Graphic* UiSystem::raycast(Vec2 p) {
-    Graphic* top = nullptr;
+    // The walk lays the tree out and lists what could catch the pointer; when
+    // that list and the point are what the last hit test saw, its answer stands.
+    m_targets.clear();
     walk([&](Graphic& g, const Node& n) {
         if (!g.raycastTarget || !n.blocks) return;
-        if (n.clipped && !n.clip.contains(p)) return;
-        if (g.hitTest(n.res.matrix.inverse().apply(p), n.res.rect)) top = &g;
+        m_targets.push_back({&g, n.res.matrix, n.res.rect, n.clip, n.clipped});
     });
-    return top;
+    if (m_hitValid && p == m_hitPoint && m_targets == m_hitTargets) return m_hit;
+    // The last drawn catches it.
+    m_hit = nullptr;
+    for (size_t i = m_targets.size(); i-- > 0;) {
+        const Target& t = m_targets[i];
+        if (t.clipped && !t.clip.contains(p)) continue;
+        if (t.graphic->hitTest(t.matrix.inverse().apply(p), t.rect)) {
+            m_hit = t.graphic;
+            break;
+        }
+    }
+    m_hitPoint = p;
+    m_hitTargets.swap(m_targets);
+    m_hitValid = true;
+    return m_hit;
 }
 
 void UiSystem::lateFrame() {

@@ -9,6 +9,11 @@
 //  - beginFrame(): layout, then pointer routing from engine.input()'s primary
 //    pointer. lateFrame(): layout again (after every onLateFrame), then the
 //    frame's DrawList2D is filled, canvas by canvas (see canvas.h for order).
+//  - The walk keeps what it needs of each object's components between frames
+//    (looked up again when that object's list of components changes) and the
+//    live canvases (found again when one is enabled or disabled), and a hit
+//    test stands while the point and every raycast target's placement are
+//    the same: no type lookups on a steady frame.
 //
 // Pointer routing (like a desktop UI toolkit's event system)
 //  - The pointer hits the topmost Graphic with `raycastTarget` under it (last
@@ -39,12 +44,16 @@
 #include "engine/ui/rect_transform.h"
 
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 namespace fb::ui {
 
 class Graphic;
 class Canvas;
+class CanvasGroup;
+class LayoutGroup;
+class RectMask;
 
 /// Extra drag phases for components that need them (scroll views, sliders).
 class DragHandler {
@@ -66,6 +75,9 @@ class UiSystem : public System {
     void beginFrame() override;
     void lateFrame() override;
     void sceneUnloading(Scene&) override;
+    void sceneLoaded(Scene&) override;
+    /// A canvas became live or stopped being live (Canvas calls it).
+    void canvasesChanged() { m_canvasesChanged = true; }
 
     /// True when the pointer is over a raycast target, or held after a press that began on one.
     bool pointerOverUi();
@@ -96,15 +108,58 @@ class UiSystem : public System {
 
   private:
     struct Node;
+    // What the walk uses of one object's components, found once: the walk
+    // visits objects in the same order every time, so the parts are kept in
+    // that order and reused while the object's list of components (each
+    // component, its type and whether it is being destroyed) is the same.
+    struct Key {
+        const Component* component;
+        const std::type_info* type;
+        bool destroyed;
+    };
+    struct Parts {
+        const SceneObject* object = nullptr;
+        RectTransform* rect = nullptr;
+        Canvas* canvas = nullptr;
+        LayoutGroup* layout = nullptr;
+        CanvasGroup* group = nullptr;
+        RectMask* mask = nullptr;
+        uint32_t firstKey = 0, keyCount = 0;
+        uint32_t firstGraphic = 0, graphicCount = 0;
+    };
+    // A graphic that could catch the pointer, where it was.
+    struct Target {
+        Graphic* graphic;
+        Affine2 matrix;
+        Rect rect, clip;
+        bool clipped;
+        bool operator==(const Target& o) const {
+            const Affine2 &m = matrix, &n = o.matrix;
+            return graphic == o.graphic && m.a == n.a && m.b == n.b && m.c == n.c && m.d == n.d &&
+                   m.tx == n.tx && m.ty == n.ty && rect == o.rect && clip == o.clip && clipped == o.clipped;
+        }
+    };
     template <class V> void walk(V&& visit);
     template <class V> void visit(SceneObject& o, const Node& parent, V& v);
+    const Parts& partsOf(SceneObject& o);
     void gatherCanvases();
+    void forget();
     void updateHover(SceneObject* hit, const PointerEvent& e);
 
     Engine& m_engine;
     DrawList2D m_ownList;
     DrawList2D* m_out = &m_ownList;
-    std::vector<Canvas*> m_canvases;
+    std::vector<Canvas*> m_live; // live canvases in scene order, found again after a change
+    bool m_canvasesChanged = true;
+    std::vector<Canvas*> m_canvases; // this walk's root canvases, in drawing order
+    std::vector<Parts> m_parts;
+    std::vector<Key> m_keys;
+    std::vector<Graphic*> m_graphics;
+    size_t m_cursor = 0;
+    std::vector<Target> m_targets, m_hitTargets;
+    Vec2 m_hitPoint;
+    Graphic* m_hit = nullptr;
+    bool m_hitValid = false;
     std::vector<Ref<SceneObject>> m_hover;
     std::vector<SceneObject*> m_chain;
     Ref<SceneObject> m_press, m_drag;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace fb::ui {
 namespace {
 
@@ -152,6 +154,71 @@ TEST(UiEvents, DisabledOrNonInteractableButtonsReportNothing) {
     b->setEnabled(false);
     t.tap({50, 50});
     EXPECT_EQ(clicks, 1);
+}
+
+// The UI keeps each object's components and the last hit between frames;
+// every kind of change under a pointer that stays put must still reach it.
+TEST(UiEvents, ChangesUnderARestingPointerMoveTheHit) {
+    Overlap o;
+    struct Change {
+        const char* what;
+        std::function<void(Overlap&)> apply;
+        const char* hit;
+    };
+    SceneObject* f = o.t.find("Front");
+    auto front = [f](Overlap&) { return f; };
+    const Change changes[] = {
+        {"nothing", [](Overlap&) {}, "Front"},
+        {"moved away",
+         [&](Overlap& x) {
+             front(x)->get<RectTransform>()->anchoredPosition = {500, 0};
+         },
+         "Back"},
+        {"moved back",
+         [&](Overlap& x) {
+             front(x)->get<RectTransform>()->anchoredPosition = {100, 100};
+         },
+         "Front"},
+        {"turned by its transform",
+         [&](Overlap& x) {
+             front(x)->transform().setLocalScale({0.1f, 0.1f, 1});
+         },
+         "Back"},
+        {"scaled back",
+         [&](Overlap& x) {
+             front(x)->transform().setLocalScale({1, 1, 1});
+         },
+         "Front"},
+        {"graphic destroyed", [&](Overlap& x) { x.t.scene().destroy(*front(x)->get<Image>()); }, "Back"},
+        {"text added", [&](Overlap& x) { front(x)->add<Text>().raycastTarget = true; }, "Front"},
+        {"deactivated", [&](Overlap& x) { front(x)->setActive(false); }, "Back"},
+        {"activated", [&](Overlap& x) { front(x)->setActive(true); }, "Front"},
+        {"a covering canvas",
+         [](Overlap& x) {
+             box(pixelCanvas(x.t.scene(), "Top", 1), "Cover", {0, 0, 400, 400});
+         },
+         "Cover"},
+        {"its canvas disabled", [](Overlap& x) { x.t.find("Top")->get<Canvas>()->setEnabled(false); },
+         "Front"},
+    };
+    auto& ui = UiSystem::of(o.t.engine());
+    o.t.input().mouseMove({200, 200});
+    for (const Change& c : changes) {
+        c.apply(o);
+        o.t.step();
+        Graphic* hit = ui.raycast({200, 200});
+        ASSERT_NE(hit, nullptr) << c.what;
+        EXPECT_EQ(hit->object().name(), c.hit) << c.what;
+        EXPECT_EQ(ui.pointerOverUi(), true) << c.what;
+    }
+    // And the routing that the frame did with it: a press where the pointer rests.
+    o.log.clear();
+    SceneObject* top = o.t.find("Top");
+    top->get<Canvas>()->setEnabled(true);
+    o.t.step();
+    top->setActive(false);
+    o.t.press({200, 200});
+    EXPECT_EQ(o.log, (Log{"Front:down"}));
 }
 
 TEST(UiEvents, PointerOverUiFollowsTheHitAndAHeldPress) {

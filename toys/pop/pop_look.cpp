@@ -159,25 +159,17 @@ void buildMeter(SceneObject& canvas, StressMeter& meter) {
     track.type = ui::Image::Type::Sliced;
     track.color = Color(0.15f, 0.12f, 0.3f, 0.35f);
 
+    // The fill: a pill inside the track (inset all round), whose round ends
+    // keep their shape at any height, turning from calm green to red.
     auto& fillArea = ui::createElement(root.object(), "Fill Area");
-    fillArea.stretch({8, 8}, {-8, -8});
+    fillArea.stretch({kMeterInset, kMeterInset}, {kMeterInset, kMeterInset});
     auto& fill = ui::createElement(fillArea.object(), "Fill");
     fill.stretch();
     auto& fillImg = fill.object().add<ui::Image>();
-    {
-        Image g(32, 256);
-        paint::linearGradient(g, {0, 0}, {0, 256}, Color::hex(0x54E38E), Color::hex(0xFF4D6D));
-        Image mask(32, 256);
-        paint::roundedRect(mask, {0, 0, 32, 256}, 15, Color::white());
-        for (int y = 0; y < 256; ++y)
-            for (int x = 0; x < 32; ++x) {
-                Color c = g.get(x, y);
-                c.a = mask.get(x, y).a;
-                g.set(x, y, c);
-            }
-        fillImg.sprite = paint::makeSprite(std::move(g), "pop/meterfill");
-    }
+    fillImg.sprite = ui::roundedSprite(engine, int(32 - kMeterInset));
+    fillImg.type = ui::Image::Type::Sliced;
     fillImg.raycastTarget = false;
+    root.object().add<MeterFill>().fill = &fillImg;
 
     auto& slideArea = ui::createElement(root.object(), "Handle Slide Area");
     slideArea.stretch({0, 40}, {0, -40});
@@ -241,6 +233,14 @@ ui::RectTransform& counterLabel(SceneObject& canvas, const std::string& text) {
     t.alignment = ui::Alignment::MiddleCenter;
     t.color = Color::hex(0x3A2E7A);
     return label;
+}
+
+void MeterFill::onLateFrame() {
+    ui::Image* img = fill.get();
+    ui::Slider* bar = object().get<ui::Slider>();
+    if (!img || !bar) return;
+    const float v = bar->value();
+    img->color = v < 0.5f ? Color::lerp(kCalm, kTense, v * 2) : Color::lerp(kTense, kStressed, v * 2 - 1);
 }
 
 void PopStage::onFrame() {

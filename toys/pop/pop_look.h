@@ -65,6 +65,19 @@ ParticleSystem& addConfetti(Scene& scene, Vec3 at, float spread = 3.0f);
 /// The stress meter's widgets down the left edge; fills StressBar, Knob and
 /// Emojis of `meter` (DecreasePoint and PS stay the caller's).
 void buildMeter(SceneObject& canvas, StressMeter& meter);
+/// Inset of the meter's fill inside its 64-unit-wide rounded track.
+inline constexpr float kMeterInset = 8;
+
+/// On the meter's slider: colours the fill from calm green (empty) through
+/// yellow to stressed red (full).
+class MeterFill : public Component {
+  public:
+    static constexpr Color kCalm = Color::hex(0x54E38E), kTense = Color::hex(0xFFC93F),
+                           kStressed = Color::hex(0xFF4D6D);
+    Ref<ui::Image> fill;
+    void onLateFrame() override;
+};
+
 /// The five emoji knob pictures.
 std::array<SpritePtr, 5> emojiSprites(Engine& engine);
 /// A chooser-button picture: the outline's silhouette in `color` with a few bubbles.

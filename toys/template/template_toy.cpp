@@ -16,6 +16,11 @@ namespace fb::toy_template {
 void TapBubble::onStart() {
     kit::startFeedback(engine());
     m_pick.begin(engine());
+    showCount();
+}
+
+void TapBubble::showCount() {
+    if (ui::Text* t = counter.get()) t->text = std::to_string(pops);
 }
 
 void TapBubble::onFrame() {
@@ -24,7 +29,7 @@ void TapBubble::onFrame() {
     if (!hit || hit != bubble.get()) return;
     hit->setActive(false);
     ++pops;
-    if (ui::Text* t = counter.get()) t->text = std::to_string(pops);
+    showCount();
     kit::feedback(engine(), PopSound);
     startSequence(refill());
 }
@@ -51,7 +56,6 @@ void build(Scene& scene) {
     label.sizeDelta = {400, 160};
     label.anchoredPosition = {0, -120};
     auto& text = label.object().add<ui::Text>();
-    text.text = "0";
     text.fontSize = 96;
     text.alignment = ui::Alignment::MiddleCenter;
 

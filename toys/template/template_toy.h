@@ -38,6 +38,7 @@ class TapBubble : public Component {
     void onFrame() override;
 
   private:
+    void showCount();
     Task refill();
     kit::PointerPick m_pick;
 };

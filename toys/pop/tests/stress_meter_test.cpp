@@ -109,6 +109,27 @@ TEST(StressMeter, HeldFingerFreezesTheFallAndTopStopsAtOne) {
     EXPECT_EQ(s.face(), 4);
 }
 
+TEST(StressMeter, FillStaysInsideItsRoundedTrackWithRoundEndsAtEveryValue) {
+    MeterScene s(0);
+    auto* track = s.t.find("StressBar")->get<ui::RectTransform>();
+    auto* fill = s.t.find("Fill")->get<ui::RectTransform>();
+    auto* img = fill->object().get<ui::Image>();
+    for (float v : {0.02f, 0.3f, 0.5f, 1.0f}) {
+        s.m().StressBar->setValueWithoutNotify(v);
+        s.t.step();
+        const Rect a = track->screenRect(), b = fill->screenRect();
+        EXPECT_GT(b.x, a.x) << v; // inset on every side
+        EXPECT_GT(b.y, a.y) << v;
+        EXPECT_LT(b.x + b.width, a.x + a.width) << v;
+        EXPECT_LT(b.y + b.height, a.y + a.height) << v;
+        EXPECT_GT(b.height, 0) << v;
+    }
+    // Round ends that keep their shape: a sliced pill whose corners span its width.
+    ASSERT_EQ(img->type, ui::Image::Type::Sliced);
+    ASSERT_NE(img->sprite, nullptr);
+    EXPECT_GE(img->sprite->border.x * 2, fill->rect().width - 1);
+}
+
 TEST(StressMeter, EndValueRearmsUpperBandsOnly) {
     MeterScene s(0.1f);
     s.m().StressBar->setValue(0.5f); // band 3 clears bar3

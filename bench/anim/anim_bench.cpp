@@ -41,6 +41,50 @@ void BM_Tweens(benchmark::State& state) {
 }
 BENCHMARK(BM_Tweens)->Arg(100)->Arg(1000);
 
+/// What a game event does over and over (a throw, a pop): a fade with a
+/// getter and setter, a move whose completion starts the next one, and a short
+/// sequence. Reported per event after the pools warmed up; should be 0.
+struct Juggler : Component {
+    Color tint = Color::white();
+    int landed = 0;
+    Task settle() {
+        co_await wait(0.05f);
+        ++landed;
+    }
+    void event() {
+        tween::fade(
+            *this, [this] { return tint; }, [this](Color c) { tint = c; }, 0, 0.1f);
+        const float z = transform().position().z;
+        tween::move(transform(), {1, 0, z}, 0.1f).onComplete([this, z] {
+            tween::move(transform(), {0, 0, z}, 0.1f).setDelay(0.05f);
+        });
+        startSequence(settle());
+    }
+};
+
+void BM_TweenAndSequencePerEvent(benchmark::State& state) {
+    Engine e;
+    BuildList b;
+    b.set(0, "Bench", [](Scene& s) { s.createObject("J").add<Juggler>(); });
+    e.start(std::move(b));
+    auto* j = e.scenes().active().findComponent<Juggler>();
+    auto event = [&] {
+        j->event();
+        for (int i = 0; i < 20; ++i)
+            e.frame(1.0f / 60);
+    };
+    for (int i = 0; i < 5; ++i)
+        event(); // warm up
+    long events = 0;
+    const long before = fb::bench::allocations();
+    for (auto _ : state) {
+        event();
+        ++events;
+    }
+    state.counters["allocs/event"] = double(fb::bench::allocations() - before) / double(events ? events : 1);
+}
+BENCHMARK(BM_TweenAndSequencePerEvent);
+
 void BM_Animators(benchmark::State& state) {
     Engine e;
     BuildList b;

@@ -1,6 +1,7 @@
-// Heap allocations counted in benchmark programs: linking this replaces the
-// global operator new with one that counts, so a benchmark can report
-// allocations per steady-state frame.
+// Heap allocations counted in benchmark programs: linking this interposes the
+// C allocator (malloc, calloc, realloc and the aligned forms) with one that
+// counts, so operator new, C code and libraries are all seen and a benchmark
+// can report allocations per steady-state frame.
 //
 //     long long before = fb::bench::allocations();
 //     for (int i = 0; i < 100; ++i) engine.frame(dt);
@@ -9,7 +10,7 @@
 
 namespace fb::bench {
 
-/// Every operator new since the program started.
+/// Every heap allocation (malloc family, hence also operator new) since the program started.
 long long allocations();
 
 } // namespace fb::bench

@@ -26,9 +26,9 @@ struct TweenSystem::Slot {
     std::weak_ptr<SceneObject> owner;
     std::weak_ptr<Component> ownerComponent;
     bool hasComponentOwner = false;
-    std::function<void(const float*)> apply;
-    std::function<void(float*)> read;
-    std::function<void()> onComplete, onUpdate, onStart, onStepComplete;
+    InlineFunction<void(const float*), 64> apply;
+    InlineFunction<void(float*), 64> read;
+    TweenCallback onComplete, onUpdate, onStart, onStepComplete;
 };
 
 namespace {
@@ -109,12 +109,10 @@ Tween Tween::setLoops(int loops, LoopType type) const {
 Tween Tween::setIgnoreTimeScale(bool ignore) const { FB_TWEEN_SET(s->ignoreTimeScale = ignore); }
 Tween Tween::setRelative(bool relative) const { FB_TWEEN_SET(if (!s->captured) s->relative = relative); }
 Tween Tween::setAutoKill(bool autoKill) const { FB_TWEEN_SET(s->autoKill = autoKill); }
-Tween Tween::onComplete(std::function<void()> fn) const { FB_TWEEN_SET(s->onComplete = std::move(fn)); }
-Tween Tween::onUpdate(std::function<void()> fn) const { FB_TWEEN_SET(s->onUpdate = std::move(fn)); }
-Tween Tween::onStart(std::function<void()> fn) const { FB_TWEEN_SET(s->onStart = std::move(fn)); }
-Tween Tween::onStepComplete(std::function<void()> fn) const {
-    FB_TWEEN_SET(s->onStepComplete = std::move(fn));
-}
+Tween Tween::onComplete(TweenCallback fn) const { FB_TWEEN_SET(s->onComplete = std::move(fn)); }
+Tween Tween::onUpdate(TweenCallback fn) const { FB_TWEEN_SET(s->onUpdate = std::move(fn)); }
+Tween Tween::onStart(TweenCallback fn) const { FB_TWEEN_SET(s->onStart = std::move(fn)); }
+Tween Tween::onStepComplete(TweenCallback fn) const { FB_TWEEN_SET(s->onStepComplete = std::move(fn)); }
 
 Tween Tween::from() const {
     using K = TweenSystem::Kind;
@@ -362,7 +360,7 @@ void TweenSystem::applyAt(Slot& s, float raw) {
     }
 }
 
-bool TweenSystem::invoke(uint32_t index, uint32_t gen, const std::function<void()>& fn, const char* what) {
+bool TweenSystem::invoke(uint32_t index, uint32_t gen, const TweenCallback& fn, const char* what) {
     if (fn) callHook(m_engine, nullptr, what, fn);
     const Slot& s = at(index);
     return s.generation == gen && s.state != Slot::State::Free;
@@ -392,7 +390,7 @@ void TweenSystem::finish(uint32_t index, bool callComplete) {
     const uint32_t gen = s.generation;
     if (s.autoKill) {
         // Free the slot first so the callback sees a dead handle and may start new tweens.
-        std::function<void()> done = std::move(s.onComplete);
+        TweenCallback done = std::move(s.onComplete);
         release(index);
         if (callComplete && done) callHook(m_engine, nullptr, "tween onComplete", done);
         return;
@@ -539,7 +537,7 @@ void putColor(float* f, Color c) {
 Color getColor(const float* f) { return {f[0], f[1], f[2], f[3]}; }
 
 Tween makeValue(TweenOwner owner, const float* from, const float* to, int width, float duration,
-                std::function<void(const float*)> apply) {
+                InlineFunction<void(const float*), 64> apply) {
     TweenSystem::Spec spec(TweenSystem::Kind::Value, owner);
     spec.width = width;
     std::memcpy(spec.start, from, sizeof(float) * size_t(width));
@@ -587,7 +585,8 @@ Tween shakeScale(Transform& t, float d, float strength, int vibrato) {
     return makeSpring(t, K::ShakeScale, {}, d, float(vibrato), strength);
 }
 
-Tween color(TweenOwner owner, std::function<Color()> get, std::function<void(Color)> set, Color to, float d) {
+Tween color(TweenOwner owner, InlineFunction<Color()> get, InlineFunction<void(Color)> set, Color to,
+            float d) {
     TweenSystem::Spec spec(K::Color, owner);
     putColor(spec.end, to);
     spec.duration = d;
@@ -596,7 +595,7 @@ Tween color(TweenOwner owner, std::function<Color()> get, std::function<void(Col
     return TweenSystem::of(*owner.engine).create(std::move(spec));
 }
 
-Tween fade(TweenOwner owner, std::function<Color()> get, std::function<void(Color)> set, float alpha,
+Tween fade(TweenOwner owner, InlineFunction<Color()> get, InlineFunction<void(Color)> set, float alpha,
            float d) {
     TweenSystem::Spec spec(K::Fade, owner);
     spec.end[3] = alpha;
@@ -617,27 +616,27 @@ Tween fade(TweenOwner owner, ColorTarget& target, float alpha, float d) {
         alpha, d);
 }
 
-Tween value(TweenOwner owner, float from, float to, float d, std::function<void(float)> update) {
+Tween value(TweenOwner owner, float from, float to, float d, InlineFunction<void(float)> update) {
     return makeValue(owner, &from, &to, 1, d, [u = std::move(update)](const float* f) { u(f[0]); });
 }
-Tween value(TweenOwner owner, Vec2 from, Vec2 to, float d, std::function<void(Vec2)> update) {
+Tween value(TweenOwner owner, Vec2 from, Vec2 to, float d, InlineFunction<void(Vec2)> update) {
     const float a[2] = {from.x, from.y}, b[2] = {to.x, to.y};
     return makeValue(owner, a, b, 2, d, [u = std::move(update)](const float* f) { u({f[0], f[1]}); });
 }
-Tween value(TweenOwner owner, Vec3 from, Vec3 to, float d, std::function<void(Vec3)> update) {
+Tween value(TweenOwner owner, Vec3 from, Vec3 to, float d, InlineFunction<void(Vec3)> update) {
     float a[3], b[3];
     put(a, from);
     put(b, to);
     return makeValue(owner, a, b, 3, d, [u = std::move(update)](const float* f) { u(v3(f)); });
 }
-Tween value(TweenOwner owner, Color from, Color to, float d, std::function<void(Color)> update) {
+Tween value(TweenOwner owner, Color from, Color to, float d, InlineFunction<void(Color)> update) {
     float a[4], b[4];
     putColor(a, from);
     putColor(b, to);
     return makeValue(owner, a, b, 4, d, [u = std::move(update)](const float* f) { u(getColor(f)); });
 }
 
-Tween delayedCall(TweenOwner owner, float delay, std::function<void()> fn) {
+Tween delayedCall(TweenOwner owner, float delay, TweenCallback fn) {
     TweenSystem::Spec spec(K::Call, owner);
     Tween t = TweenSystem::of(*owner.engine).create(std::move(spec));
     return t.setDelay(delay).onComplete(std::move(fn));

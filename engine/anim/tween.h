@@ -42,13 +42,15 @@
 //  - Callbacks that throw are logged ("tween onComplete failed: ...") and the
 //    frame goes on.
 //  - Tweens live in a preallocated pool that grows by chunks when full; the
-//    per-frame path does not allocate. Callbacks are std::functions, whose
-//    captures may allocate once, at creation.
+//    per-frame path does not allocate, and neither does making a tween:
+//    callbacks are `InlineFunction`s kept in the pool (a capture of up to 48
+//    bytes; capture a pointer to anything bigger).
 //  - Handles must not outlive the engine.
 #pragma once
 
 #include "engine/anim/ease.h"
 #include "engine/core/engine.h"
+#include "engine/core/inline_function.h"
 
 #include <functional>
 #include <memory>
@@ -57,6 +59,9 @@
 namespace fb {
 
 class TweenSystem;
+
+/// A tween's callback (onComplete and friends): kept inline, never on the heap.
+using TweenCallback = InlineFunction<void()>;
 
 enum class LoopType : uint8_t {
     Restart,    // every play runs start -> end
@@ -94,13 +99,13 @@ class Tween {
     Tween from() const;
     /// Keep the tween after it completes (for restart()); kill it when done with it.
     Tween setAutoKill(bool autoKill) const;
-    Tween onComplete(std::function<void()> fn) const;
+    Tween onComplete(TweenCallback fn) const;
     /// After every frame's new value is applied.
-    Tween onUpdate(std::function<void()> fn) const;
+    Tween onUpdate(TweenCallback fn) const;
     /// When the delay is over, before the first value is applied.
-    Tween onStart(std::function<void()> fn) const;
+    Tween onStart(TweenCallback fn) const;
     /// At the end of every play (loop), including the last.
-    Tween onStepComplete(std::function<void()> fn) const;
+    Tween onStepComplete(TweenCallback fn) const;
 
     // ---- control
     void kill(bool complete = false) const;
@@ -186,9 +191,9 @@ class TweenSystem : public System {
         float end[4] = {0, 0, 0, 0};
         float start[4] = {0, 0, 0, 0}; // Value kind: given start
         float duration = 0;
-        float param[3] = {0, 0, 0};              // punch/shake: vibrato, elasticity or strength
-        std::function<void(const float*)> apply; // Value, Color, Fade
-        std::function<void(float*)> read;        // Color, Fade
+        float param[3] = {0, 0, 0};                   // punch/shake: vibrato, elasticity or strength
+        InlineFunction<void(const float*), 64> apply; // Value, Color, Fade
+        InlineFunction<void(float*), 64> read;        // Color, Fade
     };
     Tween create(Spec&& spec);
 
@@ -207,7 +212,7 @@ class TweenSystem : public System {
     bool ownerGone(const Slot& s) const;
     void kill(uint32_t index, bool complete);
     /// Calls `fn` guarded; false when the slot died meanwhile.
-    bool invoke(uint32_t index, uint32_t gen, const std::function<void()>& fn, const char* what);
+    bool invoke(uint32_t index, uint32_t gen, const TweenCallback& fn, const char* what);
 
     Engine& m_engine;
     std::vector<std::unique_ptr<Slot[]>> m_chunks;
@@ -250,21 +255,21 @@ Tween shakePosition(Transform& t, float duration, float strength = 1, int vibrat
 Tween shakeScale(Transform& t, float duration, float strength = 1, int vibrato = 10);
 
 // ---- colours
-Tween color(TweenOwner owner, std::function<Color()> get, std::function<void(Color)> set, Color to,
+Tween color(TweenOwner owner, InlineFunction<Color()> get, InlineFunction<void(Color)> set, Color to,
             float duration);
 /// Alpha only; the other channels are read fresh each frame.
-Tween fade(TweenOwner owner, std::function<Color()> get, std::function<void(Color)> set, float alpha,
+Tween fade(TweenOwner owner, InlineFunction<Color()> get, InlineFunction<void(Color)> set, float alpha,
            float duration);
 Tween color(TweenOwner owner, ColorTarget& target, Color to, float duration);
 Tween fade(TweenOwner owner, ColorTarget& target, float alpha, float duration);
 
 // ---- plain values
-Tween value(TweenOwner owner, float from, float to, float duration, std::function<void(float)> update);
-Tween value(TweenOwner owner, Vec2 from, Vec2 to, float duration, std::function<void(Vec2)> update);
-Tween value(TweenOwner owner, Vec3 from, Vec3 to, float duration, std::function<void(Vec3)> update);
-Tween value(TweenOwner owner, Color from, Color to, float duration, std::function<void(Color)> update);
+Tween value(TweenOwner owner, float from, float to, float duration, InlineFunction<void(float)> update);
+Tween value(TweenOwner owner, Vec2 from, Vec2 to, float duration, InlineFunction<void(Vec2)> update);
+Tween value(TweenOwner owner, Vec3 from, Vec3 to, float duration, InlineFunction<void(Vec3)> update);
+Tween value(TweenOwner owner, Color from, Color to, float duration, InlineFunction<void(Color)> update);
 /// Calls `fn` after `delay` seconds (an empty tween whose onComplete is `fn`).
-Tween delayedCall(TweenOwner owner, float delay, std::function<void()> fn);
+Tween delayedCall(TweenOwner owner, float delay, TweenCallback fn);
 
 } // namespace tween
 

@@ -1,8 +1,68 @@
 #include "engine/core/task.h"
 
+#include <mutex>
+#include <new>
 #include <stdexcept>
 
 namespace fb {
+
+// ---------------------------------------------------------------- frame pool
+namespace {
+/// Freed coroutine frames by size class (64-byte steps up to 4 KiB), kept for
+/// the next frame of the class; bigger frames go straight to the heap.
+class FramePool {
+  public:
+    static constexpr std::size_t kStep = 64, kClasses = 64;
+    void* take(std::size_t size) {
+        const std::size_t c = classOf(size);
+        if (c >= kClasses) return ::operator new(size);
+        {
+            std::lock_guard lock(m_mutex);
+            if (Block* b = m_free[c]) {
+                m_free[c] = b->next;
+                return b;
+            }
+        }
+        return ::operator new((c + 1) * kStep);
+    }
+    void give(void* p, std::size_t size) noexcept {
+        const std::size_t c = classOf(size);
+        if (c >= kClasses) {
+            ::operator delete(p);
+            return;
+        }
+        std::lock_guard lock(m_mutex);
+        auto* b = static_cast<Block*>(p);
+        b->next = m_free[c];
+        m_free[c] = b;
+    }
+
+  private:
+    struct Block {
+        Block* next;
+    };
+    static std::size_t classOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / kStep; }
+    std::mutex m_mutex;
+    Block* m_free[kClasses] = {};
+};
+
+[[maybe_unused]] FramePool& framePool() {
+    static FramePool* pool = new FramePool; // never destroyed: frames may outlive statics
+    return *pool;
+}
+} // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under the address sanitizer every frame is its own allocation, so a use
+// after the end of a sequence is caught instead of landing in a recycled frame.
+void* Task::promise_type::operator new(std::size_t size) { return ::operator new(size); }
+void Task::promise_type::operator delete(void* frame, std::size_t) noexcept { ::operator delete(frame); }
+#else
+void* Task::promise_type::operator new(std::size_t size) { return framePool().take(size); }
+void Task::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    framePool().give(frame, size);
+}
+#endif
 
 void detail::WaitAwaiter::await_suspend(Task::Handle h) {
     auto& p = h.promise();

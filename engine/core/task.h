@@ -21,9 +21,12 @@
 //    `endOfFrame()` resumes after rendering, before destruction and scene loads.
 //  - An exception escaping a sequence is logged with the owner's name and ends
 //    that sequence only.
+//  - Coroutine frames are recycled: after the first few, starting a sequence
+//    does not allocate (waitUntil's predicate aside, see below).
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -61,6 +64,10 @@ struct Task {
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
+        // Frames come from a recycling pool, so starting a sequence in steady
+        // state (every throw, every pop) takes nothing from the heap.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -206,6 +206,95 @@ Bounds Collider::bounds() const {
     return b;
 }
 
+// ---------------------------------------------------------------- shape makers
+// One per collider kind: `signature` lists what the kind's shape depends on
+// (besides scale and the material), `make` builds it at a scale. A shape is
+// rebuilt only when its signature or scale changed, so refreshing an
+// unchanged collider (or toggling its body kinematic) allocates nothing.
+namespace {
+using Signature = ShapeSignature;
+using ShapePtr = std::shared_ptr<btCollisionShape>;
+
+Signature signature(const BoxCollider& b) { return {b.center, {b.size.x, b.size.y, b.size.z}}; }
+Signature signature(const SphereCollider& s) { return {s.center, {s.radius}}; }
+Signature signature(const CapsuleCollider& c) { return {c.center, {c.radius, c.height, float(c.direction)}}; }
+/// A triangle mesh on a dynamic body falls back to its hull, so only a
+/// concave mesh depends on whether its body is dynamic.
+Signature signature(const MeshCollider& m, bool dynamic) {
+    return {{}, {m.convex ? 1.0f : 0.0f, !m.convex && dynamic ? 1.0f : 0.0f}};
+}
+
+ShapePtr make(const BoxCollider& b, Vec3 s, float& volume) {
+    const Vec3 half = Vec3::max(absV(Vec3::scale(b.size, s)) * 0.5f, Vec3{1e-4f, 1e-4f, 1e-4f});
+    auto box = std::make_shared<btBoxShape>(bt(half));
+    box->setMargin(std::min(0.04f, 0.2f * std::min(half.x, std::min(half.y, half.z))));
+    volume = 8 * half.x * half.y * half.z;
+    return box;
+}
+
+ShapePtr make(const SphereCollider& c, Vec3 s, float& volume) {
+    const float r = std::max(1e-4f, std::fabs(c.radius) * maxAbs(s));
+    volume = 4.18879f * r * r * r;
+    return std::make_shared<btSphereShape>(r);
+}
+
+ShapePtr make(const CapsuleCollider& k, Vec3 s, float& volume) {
+    const int axis = std::clamp(k.direction, 0, 2);
+    const int o1 = (axis + 1) % 3, o2 = (axis + 2) % 3;
+    const float r = std::max(1e-4f, std::fabs(k.radius) * std::max(s[o1], s[o2]));
+    const float cyl = std::max(0.0f, std::fabs(k.height) * s[axis] - 2 * r);
+    volume = kPi * r * r * cyl + 4.18879f * r * r * r;
+    if (axis == 0) return std::make_shared<btCapsuleShapeX>(r, cyl);
+    if (axis == 2) return std::make_shared<btCapsuleShapeZ>(r, cyl);
+    return std::make_shared<btCapsuleShape>(r, cyl);
+}
+
+/// A hull of the mesh's vertices, or (static and kinematic only) its triangles.
+ShapePtr make(const MeshCollider& m, Collider::Impl& ci, Vec3 s, bool dynamic, bool meshChanged, Log& log,
+              float& volume) {
+    ci.builtMesh = m.mesh.get();
+    ci.builtMeshVersion = m.mesh ? m.mesh->version() : 0;
+    if (!m.mesh || m.mesh->positions.empty()) return nullptr;
+    const auto& pos = m.mesh->positions;
+    Bounds bb{pos[0], {}};
+    for (const Vec3& p : pos)
+        bb.encapsulate(p);
+    const Vec3 size = Vec3::scale(bb.size(), s);
+    volume = std::max(1e-9f, size.x * size.y * size.z);
+    bool convex = m.convex;
+    if (!convex && dynamic) {
+        log.warn("MeshCollider on '", m.object().name(),
+                 "': a dynamic body needs a convex mesh; using its hull");
+        convex = true;
+    }
+    if (convex) {
+        auto hull = std::make_shared<btConvexHullShape>(&pos[0].x, int(pos.size()), int(sizeof(Vec3)));
+        hull->optimizeConvexHull();
+        hull->setLocalScaling(bt(s));
+        hull->setMargin(std::min(0.01f, 0.1f * std::max(1e-4f, std::min(size.x, std::min(size.y, size.z)))));
+        ci.triangles.reset();
+        ci.bvh.reset();
+        return hull;
+    }
+    const auto& tris = m.mesh->triangles();
+    if (tris.size() < 3) return nullptr;
+    if (!ci.bvh || meshChanged) {
+        auto tm = std::make_shared<btTriangleMesh>();
+        for (size_t i = 0; i + 2 < tris.size(); i += 3)
+            tm->addTriangle(bt(pos[tris[i]]), bt(pos[tris[i + 1]]), bt(pos[tris[i + 2]]), false);
+        ci.triangles = tm;
+        ci.bvh = std::make_shared<btBvhTriangleMeshShape>(tm.get(), true);
+    }
+    if (s == Vec3::one()) return ci.bvh;
+    // The scaled wrapper keeps the unscaled tree (and its triangles) alive.
+    auto tri = ci.triangles;
+    auto bvh = ci.bvh;
+    return ShapePtr(new btScaledBvhTriangleMeshShape(bvh.get(), bt(s)), [tri, bvh](btCollisionShape* p) {
+        delete static_cast<btScaledBvhTriangleMeshShape*>(p);
+    });
+}
+} // namespace
+
 // Rebuilds the collider's shape when its fields or scale changed and
 // recomputes its placement when its transform changed. True when the body
 // (or the own object) must be rebuilt or moved.
@@ -224,132 +313,47 @@ bool Physics3D::World::refreshGeometry(Collider& c) {
         markDirty(c); // own object and body membership change
         changed = true;
     }
-    float sig[8] = {};
-    Vec3 center;
+    const bool dynamic = isDynamic(ci.body);
+    Signature sig;
+    bool meshChanged = false;
     switch (c.kind()) {
-    case Collider::Kind::Box: {
-        auto& b = static_cast<BoxCollider&>(c);
-        center = b.center;
-        sig[3] = b.size.x, sig[4] = b.size.y, sig[5] = b.size.z;
+    case Collider::Kind::Box:
+        sig = signature(static_cast<BoxCollider&>(c));
         break;
-    }
-    case Collider::Kind::Sphere: {
-        auto& s = static_cast<SphereCollider&>(c);
-        center = s.center;
-        sig[3] = s.radius;
+    case Collider::Kind::Sphere:
+        sig = signature(static_cast<SphereCollider&>(c));
         break;
-    }
-    case Collider::Kind::Capsule: {
-        auto& s = static_cast<CapsuleCollider&>(c);
-        center = s.center;
-        sig[3] = s.radius, sig[4] = s.height, sig[5] = float(s.direction);
+    case Collider::Kind::Capsule:
+        sig = signature(static_cast<CapsuleCollider&>(c));
         break;
-    }
     case Collider::Kind::Mesh: {
         auto& m = static_cast<MeshCollider&>(c);
-        sig[3] = m.convex ? 1.0f : 0.0f;
-        sig[4] = isDynamic(ci.body) ? 1.0f : 0.0f;
+        sig = signature(m, dynamic);
+        meshChanged = m.mesh.get() != ci.builtMesh || (m.mesh && m.mesh->version() != ci.builtMeshVersion);
         break;
     }
     }
-    sig[0] = center.x, sig[1] = center.y, sig[2] = center.z;
     const bool moved = c.transform().hasChanged || !ci.built;
     const Vec3 scale = moved ? c.transform().lossyScale() : ci.scale;
-    bool rebuild = !ci.built || scale != ci.scale || !std::equal(sig, sig + 8, ci.sig);
-    bool meshChanged = false;
-    if (c.kind() == Collider::Kind::Mesh) {
-        auto& m = static_cast<MeshCollider&>(c);
-        meshChanged = m.mesh.get() != ci.builtMesh || (m.mesh && m.mesh->version() != ci.builtMeshVersion);
-        rebuild |= meshChanged;
-    }
+    const bool rebuild = !ci.built || scale != ci.scale || !(sig == ci.sig) || meshChanged;
     if (rebuild) {
-        std::copy(sig, sig + 8, ci.sig);
+        ci.sig = sig;
         ci.scale = scale;
         const Vec3 s = absV(scale);
-        std::shared_ptr<btCollisionShape> shape;
+        ShapePtr shape;
         switch (c.kind()) {
-        case Collider::Kind::Box: {
-            auto& b = static_cast<BoxCollider&>(c);
-            Vec3 half = Vec3::max(absV(Vec3::scale(b.size, s)) * 0.5f, Vec3{1e-4f, 1e-4f, 1e-4f});
-            auto box = std::make_shared<btBoxShape>(bt(half));
-            box->setMargin(std::min(0.04f, 0.2f * std::min(half.x, std::min(half.y, half.z))));
-            ci.volume = 8 * half.x * half.y * half.z;
-            shape = box;
+        case Collider::Kind::Box:
+            shape = make(static_cast<BoxCollider&>(c), s, ci.volume);
             break;
-        }
-        case Collider::Kind::Sphere: {
-            float r = std::max(1e-4f, std::fabs(static_cast<SphereCollider&>(c).radius) * maxAbs(s));
-            shape = std::make_shared<btSphereShape>(r);
-            ci.volume = 4.18879f * r * r * r;
+        case Collider::Kind::Sphere:
+            shape = make(static_cast<SphereCollider&>(c), s, ci.volume);
             break;
-        }
-        case Collider::Kind::Capsule: {
-            auto& k = static_cast<CapsuleCollider&>(c);
-            const int axis = std::clamp(k.direction, 0, 2);
-            const int o1 = (axis + 1) % 3, o2 = (axis + 2) % 3;
-            const float r = std::max(1e-4f, std::fabs(k.radius) * std::max(s[o1], s[o2]));
-            const float h = std::fabs(k.height) * s[axis];
-            const float cyl = std::max(0.0f, h - 2 * r);
-            if (axis == 0)
-                shape = std::make_shared<btCapsuleShapeX>(r, cyl);
-            else if (axis == 2)
-                shape = std::make_shared<btCapsuleShapeZ>(r, cyl);
-            else
-                shape = std::make_shared<btCapsuleShape>(r, cyl);
-            ci.volume = kPi * r * r * cyl + 4.18879f * r * r * r;
+        case Collider::Kind::Capsule:
+            shape = make(static_cast<CapsuleCollider&>(c), s, ci.volume);
             break;
-        }
-        case Collider::Kind::Mesh: {
-            auto& m = static_cast<MeshCollider&>(c);
-            ci.builtMesh = m.mesh.get();
-            ci.builtMeshVersion = m.mesh ? m.mesh->version() : 0;
-            if (!m.mesh || m.mesh->positions.empty()) break;
-            const auto& pos = m.mesh->positions;
-            Bounds bb{pos[0], {}};
-            for (const Vec3& p : pos)
-                bb.encapsulate(p);
-            Vec3 size = Vec3::scale(bb.size(), s);
-            ci.volume = std::max(1e-9f, size.x * size.y * size.z);
-            bool convex = m.convex;
-            if (!convex && isDynamic(ci.body)) {
-                engine.log().warn("MeshCollider on '", c.object().name(),
-                                  "': a dynamic body needs a convex mesh; using its hull");
-                convex = true;
-            }
-            if (convex) {
-                auto hull =
-                    std::make_shared<btConvexHullShape>(&pos[0].x, int(pos.size()), int(sizeof(Vec3)));
-                hull->optimizeConvexHull();
-                hull->setLocalScaling(bt(s));
-                hull->setMargin(
-                    std::min(0.01f, 0.1f * std::max(1e-4f, std::min(size.x, std::min(size.y, size.z)))));
-                shape = hull;
-                ci.triangles.reset();
-                ci.bvh.reset();
-            } else {
-                const auto& tris = m.mesh->triangles();
-                if (tris.size() < 3) break;
-                if (!ci.bvh || meshChanged) {
-                    auto tm = std::make_shared<btTriangleMesh>();
-                    for (size_t i = 0; i + 2 < tris.size(); i += 3)
-                        tm->addTriangle(bt(pos[tris[i]]), bt(pos[tris[i + 1]]), bt(pos[tris[i + 2]]), false);
-                    ci.triangles = tm;
-                    ci.bvh = std::make_shared<btBvhTriangleMeshShape>(tm.get(), true);
-                }
-                if (s == Vec3::one()) {
-                    shape = ci.bvh;
-                } else {
-                    // The scaled wrapper keeps the unscaled tree (and its triangles) alive.
-                    auto tri = ci.triangles;
-                    auto bvh = ci.bvh;
-                    shape = std::shared_ptr<btCollisionShape>(
-                        new btScaledBvhTriangleMeshShape(bvh.get(), bt(s)), [tri, bvh](btCollisionShape* p) {
-                            delete static_cast<btScaledBvhTriangleMeshShape*>(p);
-                        });
-                }
-            }
+        case Collider::Kind::Mesh:
+            shape = make(static_cast<MeshCollider&>(c), ci, s, dynamic, meshChanged, engine.log(), ci.volume);
             break;
-        }
         }
         if (shape) shape->setUserPointer(&c);
         ci.shape = shape;
@@ -361,7 +365,7 @@ bool Physics3D::World::refreshGeometry(Collider& c) {
         }
     }
     if (moved || rebuild) {
-        const Vec3 sc = Vec3::scale(center, ci.scale);
+        const Vec3 sc = Vec3::scale(sig.center, ci.scale);
         const Transform& t = c.transform();
         btTransform local;
         Vec3 lc;

@@ -73,6 +73,13 @@ struct RigidBody::Impl {
     int jointRefs = 0;
 };
 
+/// What a collider's shape depends on besides its scale (each kind fills its own).
+struct ShapeSignature {
+    Vec3 center;
+    float v[5] = {};
+    bool operator==(const ShapeSignature&) const = default;
+};
+
 struct Collider::Impl {
     Physics3D* sys = nullptr; // set while registered
     uint32_t serial = 0;
@@ -88,7 +95,7 @@ struct Collider::Impl {
     bool dirty = false;
     bool built = false;
     // last built geometry
-    float sig[8] = {};
+    ShapeSignature sig;
     Vec3 scale{1, 1, 1};
     bool builtTrigger = false;
     const PhysicMaterial* builtMaterial = nullptr;

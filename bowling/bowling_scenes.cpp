@@ -1,4 +1,5 @@
 #include "bowling/bowling_scenes.h"
+#include "app/look.h"
 #include "app/settings_bar.h"
 
 #include "bowling/bowling_look.h"
@@ -46,6 +47,7 @@ struct AlleyLook {
     Color ambient, key, accent;
     float glossiness;
     bool neon;
+    Color card, cardText; // the title card
 };
 
 const AlleyLook kMaple{Color::hex(0xF0CF98),
@@ -58,7 +60,9 @@ const AlleyLook kMaple{Color::hex(0xF0CF98),
                        Color::hex(0xFFF2DD),
                        Color::hex(0xE8453C),
                        0.85f,
-                       false};
+                       false,
+                       Color::hex(0xE8453C),
+                       Color::white()};
 const AlleyLook kNeon{Color::hex(0x9A6A48),
                       Color::hex(0x5C3A26),
                       Color::hex(0x20203A),
@@ -69,7 +73,9 @@ const AlleyLook kNeon{Color::hex(0x9A6A48),
                       Color::hex(0xC9B8FF),
                       Color::hex(0x2EF2FF),
                       0.95f,
-                      true};
+                      true,
+                      Color::hex(0x1B1140, 0.95f),
+                      Color::hex(0x2EF2FF)};
 
 template <class T, class F> std::shared_ptr<T> cached(fb::Engine& e, const std::string& name, F&& make) {
     return e.resources().getOrMake<T>("bowling/" + name, std::forward<F>(make));
@@ -323,8 +329,12 @@ SceneObject& canvas(fb::Scene& s) {
     return root;
 }
 
+namespace look = fb::app::look;
+
 /// A screen-fraction element: `at` is its centre, `size` its size, both as
-/// fractions of the screen (or offsets from the parent's centre).
+/// fractions of a 1280 x 720 screen (or offsets from the parent's centre),
+/// refitted unstretched to the real screen. A panel colour draws a rounded
+/// card.
 SceneObject& screenItem(fb::Scene& s, const std::string& name, fb::Vec2 at, fb::Vec2 size,
                         SceneObject* parent, const std::string& text, Color back, float fontSize = 30) {
     auto& o = s.createObject(name, parent);
@@ -332,18 +342,33 @@ SceneObject& screenItem(fb::Scene& s, const std::string& name, fb::Vec2 at, fb::
     o.transform().setLocalScale({size.x, size.y, 1});
     if (back.a > 0) o.add<Picture>().color = back;
     if (!text.empty() || back.a <= 0) o.add<Label>().text = text; // text-only items are labels
-    o.add<ScreenView>().fontSize = fontSize;
+    auto& view = o.add<ScreenView>();
+    view.fontSize = fontSize;
+    view.cornerRadius = 36;
+    auto& fit = o.add<ScreenFit>();
+    fit.design = {at, size};
+    fit.inPanel = parent != nullptr;
     return o;
 }
 
+/// A rounded button in the game's colours.
 TouchButton2& screenButton(fb::Scene& s, const std::string& name, fb::Vec2 at, fb::Vec2 size,
-                           SceneObject* parent, const std::string& caption, float fontSize = 28) {
-    auto& o = screenItem(s, name, at, size, parent, caption, Color{0.5f, 0.5f, 0.5f, 0.5f}, fontSize);
+                           SceneObject* parent, const std::string& caption, float fontSize = 28,
+                           Color color = look::kLink) {
+    auto& o = screenItem(s, name, at, size, parent, caption, color, fontSize);
     auto& b = o.add<TouchButton2>();
-    b.colorEnabled = Color::hex(0x2D6CDF, 0.85f);
-    b.endColor = b.colorEnabled;
-    b.activeColor = Color::hex(0x7FB2FF, 0.95f);
+    b.colorEnabled = color;
+    b.endColor = color;
+    b.activeColor = Color::lerp(color, Color::white(), 0.35f);
     return b;
+}
+
+/// Text in the game's ink, for the white cards.
+SceneObject& cardText(fb::Scene& s, const std::string& name, fb::Vec2 at, fb::Vec2 size, SceneObject* parent,
+                      const std::string& text, float fontSize = 30, Color ink = look::kInk) {
+    auto& o = screenItem(s, name, at, size, parent, text, Color::clear(), fontSize);
+    o.get<Label>()->color = ink;
+    return o;
 }
 
 void lights(fb::Scene& s, const AlleyLook& look) {
@@ -436,12 +461,22 @@ void laneGeometry(fb::Scene& s, const AlleyLook& look) {
     }
 }
 
-/// The 3D parts that ride with the camera: the scoreboard and the title card.
-void boardAndTitle(fb::Scene& s, SceneObject& cam, const AlleyLook& look) {
+/// The scoreboard, riding with the camera.
+void scoreboard(fb::Scene& s, SceneObject& cam, const AlleyLook& look) {
     auto& anchor = s.createObject("BoardAnchor", &cam);
-    // Close to the camera (nearer than the kickbacks at the end of the lane), scaled down.
+    // Close to the camera (nearer than the kickbacks at the end of the lane),
+    // scaled to the view: clear of the pause button, whole on a tall screen.
     anchor.transform().setLocalPosition({0, 0, 1.0f});
-    anchor.transform().setLocalScale({0.4f, 0.4f, 0.4f});
+    anchor.transform().setLocalScale({0.34f, 0.34f, 0.34f});
+    auto& fit = anchor.add<FitToView>();
+    fit.width = 3.8f;
+    fit.fill = 0.92f;
+    fit.maxScale = 0.34f;
+    fit.holdY = 0.7f; // the board's dropped height (Scoreboard::yHeight)
+    fit.viewY = 0.51f;
+    fit.raisedY = 2; // where it rests between throws
+    fit.halfSize = 0.26f;
+    fit.topY = 0.75f;
     auto& board = s.createObject("Scoreboard", &anchor);
     board.add<Scoreboard>().yHeight = 0.7f;
     board.add<BoardView>();
@@ -467,41 +502,46 @@ void boardAndTitle(fb::Scene& s, SceneObject& cam, const AlleyLook& look) {
     pw.characterSize = 0.09f;
     pw.color = look.accent;
     player.add<LabelView>();
+}
 
-    auto& card = s.createObject("TitleCard", &cam);
-    card.transform().setLocalPosition({-3, 0.05f, 0.95f});
-    card.transform().setLocalScale({0.42f, 0.42f, 0.42f});
-    meshObject(s, "CardBack", content::roundedBox({1.7f, 0.34f, 0.03f}, 0.06f), unlit(look.accent),
-               {0, 0, 0.03f}, &card);
-    auto& title = s.createObject("TitleText", &card);
-    title.transform().setLocalPosition({0, 0, -0.02f});
-    auto& tl = title.add<Label>();
-    tl.color = Color::white();
-    auto& tw = title.add<fb::ui::WorldText>();
-    tw.characterSize = 0.16f;
-    tw.font = "HFF Light Petals 32";
-    title.add<LabelView>();
-    card.add<TitleCard>().label = &tl;
+/// The title card: on the screen, above the fade, sliding in from the left
+/// (its x runs from -3 to 0 and on to 3 screen widths from its slot).
+void titleCard(fb::Scene& s, const AlleyLook& look) {
+    auto& slot = s.createObject("TitleSlot");
+    slot.transform().setPosition({0.5f, 0.55f, 0});
+    auto& card = s.createObject("TitleCard", &slot);
+    card.transform().setLocalPosition({-3, 0, 0});
+    auto& back = screenItem(s, "CardBack", {0, 0}, {0.46f, 0.15f}, &card, "", look.card, 56);
+    auto& label = back.add<Label>();
+    label.color = look.cardText;
+    back.get<ScreenView>()->cornerRadius = 44;
+    card.add<TitleCard>().label = &label;
 }
 
 /// Pause button and panel, results panel, throws-left label and the fade.
 void gameScreens(fb::Scene& s, GameScript* game, const AlleyLook& look) {
     canvas(s);
     const Color panel = Color::hex(0x0B1320, 0.88f);
-    auto& left = screenItem(s, "RemainingThrow", {0.07f, 0.1f}, {0.09f, 0.1f}, nullptr, "2", panel, 44);
+    auto& ballsLeft = s.createObject("BallsLeft");
+    auto& left = screenItem(s, "RemainingThrow", {0.07f, 0.1f}, {0.09f, 0.1f}, &ballsLeft, "2", panel, 44);
     if (game) game->RemainingThrow = left.get<Label>();
-    screenItem(s, "BallsLeftCaption", {0.07f, 0.175f}, {0.11f, 0.04f}, nullptr, "BALLS LEFT", Color::clear(),
-               16);
+    screenItem(s, "BallsLeftCaption", {0.07f, 0.175f}, {0.11f, 0.04f}, &ballsLeft, "BALLS LEFT",
+               Color::clear(), 16);
+    for (auto* item : {s.find("RemainingThrow"), s.find("BallsLeftCaption")})
+        item->get<ScreenFit>()->inPanel = false; // placed on the screen, not in a panel
 
-    auto& pauseBtn = screenButton(s, "Pause", {0.94f, 0.92f}, {0.07f, 0.1f}, nullptr, "II", 34);
+    auto& pauseBtn = screenButton(s, ButtonId::Pause, {0.94f, 0.92f}, {0.07f, 0.1f}, nullptr, "II", 34);
+    pauseBtn.get<ScreenView>()->cornerRadius = 20;
+    left.get<ScreenView>()->cornerRadius = 20;
 
     auto& pausePanel = s.createObject("PausePanel");
     pausePanel.transform().setPosition({1.6f, 0.5f, 0});
-    screenItem(s, "PauseBack", {0, 0}, {0.36f, 0.56f}, &pausePanel, "", panel);
-    screenItem(s, "PauseTitle", {0, 0.2f}, {0.3f, 0.08f}, &pausePanel, "PAUSED", Color::clear(), 34);
-    auto& soundToggle = screenButton(s, "AudioToggle", {0, 0.07f}, {0.28f, 0.09f}, &pausePanel, "Sound: on");
-    screenButton(s, "Restart", {0, -0.05f}, {0.28f, 0.09f}, &pausePanel, "Restart");
-    screenButton(s, "Main Menu", {0, -0.17f}, {0.28f, 0.09f}, &pausePanel, "Main Menu");
+    screenItem(s, "PauseBack", {0, 0}, {0.36f, 0.56f}, &pausePanel, "", look::kCard);
+    cardText(s, "PauseTitle", {0, 0.2f}, {0.3f, 0.08f}, &pausePanel, "PAUSED", 34);
+    auto& soundToggle =
+        screenButton(s, ButtonId::AudioToggle, {0, 0.07f}, {0.28f, 0.09f}, &pausePanel, "Sound: on");
+    screenButton(s, ButtonId::Restart, {0, -0.05f}, {0.28f, 0.09f}, &pausePanel, "Restart");
+    screenButton(s, ButtonId::MainMenu, {0, -0.17f}, {0.28f, 0.09f}, &pausePanel, "Main Menu");
     auto& pp = s.createObject("PauseControl").add<PausePanel>();
     pp.pausePanel = &pausePanel;
     pp.soundLabel = soundToggle.get<Label>();
@@ -512,22 +552,26 @@ void gameScreens(fb::Scene& s, GameScript* game, const AlleyLook& look) {
     auto& rs = results.add<ResultsState>();
     auto& over = s.createObject("GameOverPanel");
     over.transform().setPosition({0.5f, 0.5f, 0});
-    screenItem(s, "ResultsBack", {0, 0}, {0.5f, 0.62f}, &over, "", panel);
-    rs.winnerLabel =
-        screenItem(s, "Winner", {0, 0.2f}, {0.44f, 0.1f}, &over, "", Color::clear(), 44).get<Label>();
-    rs.winnerLabel->color = look.accent;
-    rs.player1Label =
-        screenItem(s, "Player1Total", {0, 0.07f}, {0.4f, 0.07f}, &over, "", Color::clear()).get<Label>();
-    rs.player2Label =
-        screenItem(s, "Player2Total", {0, -0.02f}, {0.4f, 0.07f}, &over, "", Color::clear()).get<Label>();
-    screenButton(s, "Restart", {-0.11f, -0.19f}, {0.2f, 0.09f}, &over, "Play again");
-    screenButton(s, "Main Menu", {0.11f, -0.19f}, {0.2f, 0.09f}, &over, "Main Menu");
+    screenItem(s, "ResultsBack", {0, 0}, {0.5f, 0.62f}, &over, "", look::kCard);
+    rs.winnerLabel = cardText(s, "Winner", {0, 0.2f}, {0.44f, 0.1f}, &over, "", 44,
+                              look.neon ? Color::hex(0x7B2FF7) : look.accent)
+                         .get<Label>();
+    rs.player1Label = cardText(s, "Player1Total", {0, 0.07f}, {0.4f, 0.07f}, &over, "").get<Label>();
+    rs.player2Label = cardText(s, "Player2Total", {0, -0.02f}, {0.4f, 0.07f}, &over, "").get<Label>();
+    screenButton(s, ButtonId::Restart, {-0.11f, -0.19f}, {0.2f, 0.09f}, &over, "Play again", 28,
+                 look::kOrange);
+    screenButton(s, ButtonId::MainMenu, {0.11f, -0.19f}, {0.2f, 0.09f}, &over, "Main Menu");
     rs.gameoverPanel = &over;
     rs.pauseButton = &pauseBtn.object();
+    rs.ballsLeft = &ballsLeft;
 
-    auto& fade = screenItem(s, "Fade", {0.5f, 0.5f}, {1, 1}, nullptr, "", Color(0, 0, 0, 0.001f));
-    fade.get<Picture>()->color = Color(0, 0, 0, 0);
+    // The fade covers the whole screen, whatever its shape.
+    auto& fade = s.createObject("Fade");
+    fade.transform().setPosition({0.5f, 0.5f, 0});
+    fade.add<Picture>().color = Color(0, 0, 0, 0);
+    fade.add<ScreenView>().showPicture = true;
     fade.add<FadeOutTexture>();
+    if (game) titleCard(s, look); // drawn after the fade: above it
 }
 
 void audioHelper(fb::Scene& s) {
@@ -587,7 +631,7 @@ void buildAlley(fb::Scene& s, const AlleyLook& look, bool practice) {
     } else {
         game = &s.createObject("GameScript").add<GameScript>();
         s.createObject("SpawnPlayers").add<NetworkSpawnPlayer>().spawnLoc = kSpawn;
-        boardAndTitle(s, cam.object(), look);
+        scoreboard(s, cam.object(), look);
     }
     gameScreens(s, game, look);
     if (practice) {
@@ -648,48 +692,48 @@ void buildBowlingMenu(fb::Scene& s) {
     auto& menu = s.createObject("BowlingMenu").add<MainMenuState>();
     menu.enemyTextures = {"None", "Computer", "Friend"};
     menu.aiLevels = {"Easy", "Normal", "Hard"};
-    menu.alleySelect = {"Maple", "Neon"};
+    menu.alleySelect = {"Maple", "Neon", "Practice"};
     menu.graphicsTextures = {"Low", "Medium", "High"};
 
-    const Color panel = Color::hex(0x0B1320, 0.8f);
-    auto makePanel = [&](const char* name, bool active) -> SceneObject& {
+    // The game's cards: white rounded panels, ink headings, bright buttons.
+    // Button places match the by-hand scripts that tap them.
+    auto makePanel = [&](const char* name, const char* heading, bool active,
+                         fb::Vec2 back = {0, 0.62f}) -> SceneObject& {
         auto& p = s.createObject(name);
         p.transform().setPosition({0.5f, 0.45f, 0});
-        screenItem(s, std::string(name) + "Back", {0, 0}, {0.42f, 0.62f}, &p, "", panel);
+        screenItem(s, std::string(name) + "Back", {0, back.x}, {0.42f, back.y}, &p, "", look::kCard);
+        if (*heading) cardText(s, std::string(name) + "Heading", {0, 0.26f}, {0.36f, 0.06f}, &p, heading, 32);
         p.setActive(active);
         return p;
     };
-    screenItem(s, "BowlingTitle", {0.5f, 0.88f}, {0.5f, 0.14f}, nullptr, "BOWLING", Color::clear(), 72)
-        .get<Label>()
-        ->color = Color::hex(0xFFD23F);
+    cardText(s, "BowlingTitle", {0.5f, 0.88f}, {0.5f, 0.14f}, nullptr, "Bowling", 72, Color::white());
 
-    auto& main = makePanel("MainPanel", true);
-    screenButton(s, "SinglePlayer", {0, 0.19f}, {0.32f, 0.1f}, &main, "Play");
-    screenButton(s, "AlleySelect", {0, 0.06f}, {0.32f, 0.1f}, &main, "Alley");
-    screenButton(s, "Options", {0, -0.07f}, {0.32f, 0.1f}, &main, "Options");
+    using namespace ButtonId;
+    auto& main = makePanel("MainPanel", "", true, {0.05f, 0.48f});
+    screenButton(s, SinglePlayer, {0, 0.19f}, {0.32f, 0.1f}, &main, "Play", 30, look::kOrange);
+    screenButton(s, AlleySelect, {0, 0.05f}, {0.32f, 0.1f}, &main, "Alley");
+    screenButton(s, Options, {0, -0.09f}, {0.32f, 0.1f}, &main, "Options");
     // Online play needs a network facility this game does not have.
-    screenButton(s, "Multiplayer", {0, -0.2f}, {0.32f, 0.1f}, &main, "Online")
+    screenButton(s, Multiplayer, {0, -0.2f}, {0.32f, 0.1f}, &main, "Online")
         .object()
         .add<DestroyIfNoNetwork>();
 
-    auto& config = makePanel("ConfigPanel", false);
-    menu.enemyButton = &screenButton(s, "Player2Toggle", {0, 0.17f}, {0.36f, 0.1f}, &config, "Opponent");
-    menu.aiDifficultyButton = &screenButton(s, "AIToggle", {0, 0.04f}, {0.36f, 0.1f}, &config, "Computer");
-    screenButton(s, "StartGame", {0, -0.17f}, {0.3f, 0.12f}, &config, "Start!", 34);
+    auto& config = makePanel("ConfigPanel", "Match", false);
+    menu.enemyButton = &screenButton(s, Player2Toggle, {0, 0.14f}, {0.36f, 0.1f}, &config, "Opponent");
+    menu.aiDifficultyButton = &screenButton(s, AIToggle, {0, 0.01f}, {0.36f, 0.1f}, &config, "Computer");
+    screenButton(s, StartGame, {0, -0.17f}, {0.3f, 0.12f}, &config, "Start!", 34, look::kGreen);
 
-    auto& options = makePanel("OptionsPanel", false);
-    menu.graphicsQuality = &screenButton(s, "GraphicsToggle", {0, 0.1f}, {0.36f, 0.1f}, &options, "Graphics");
-    screenButton(s, "OptionsBack", {0, -0.17f}, {0.3f, 0.1f}, &options, "Back");
+    auto& options = makePanel("OptionsPanel", "Options", false);
+    menu.graphicsQuality = &screenButton(s, GraphicsToggle, {0, 0.08f}, {0.36f, 0.1f}, &options, "Graphics");
+    screenButton(s, OptionsBack, {0, -0.17f}, {0.3f, 0.1f}, &options, "Back", 28, look::kGrey);
 
-    auto& alley = makePanel("AlleyPanel", false);
-    menu.selectedAlley = &screenButton(s, "AlleyToggle", {0, 0.1f}, {0.36f, 0.1f}, &alley, "Alley");
-    screenButton(s, "AlleyBack", {0, -0.17f}, {0.3f, 0.1f}, &alley, "Back");
+    auto& alley = makePanel("AlleyPanel", "Alley", false);
+    menu.selectedAlley = &screenButton(s, AlleyToggle, {0, 0.08f}, {0.36f, 0.1f}, &alley, "Alley");
+    screenButton(s, AlleyBack, {0, -0.17f}, {0.3f, 0.1f}, &alley, "Back", 28, look::kGrey);
 
-    auto& lobby = makePanel("LobbyPanel", false);
-    auto& lbl =
-        screenItem(s, "LobbyPlayerGT", {0, 0.1f}, {0.36f, 0.1f}, &lobby, "Players: 1", Color::clear());
-    (void)lbl;
-    screenButton(s, "LobbyBack", {0, -0.17f}, {0.3f, 0.1f}, &lobby, "Back");
+    auto& lobby = makePanel("LobbyPanel", "", false);
+    cardText(s, "LobbyPlayerGT", {0, 0.1f}, {0.36f, 0.1f}, &lobby, "Players: 1");
+    screenButton(s, LobbyBack, {0, -0.17f}, {0.3f, 0.1f}, &lobby, "Back", 28, look::kGrey);
 
     menu.mainPanel = &main;
     menu.configPanel = &config;
@@ -702,7 +746,6 @@ void buildBowlingMenu(fb::Scene& s) {
     cm.setActive(false);
     s.createObject("ConnectEnabler").add<ConnectEnabler>().connectManger = cm.get<ConnectManager>();
     // The menu's option pictures read as captions: "Opponent: Computer".
-    (void)e;
     fb::app::addSettingsBar(s);
 }
 

@@ -13,7 +13,8 @@
 //  - buildBowlingMenu: opponent, difficulty, alley and graphics options, Start.
 //    Alley a is the scene at the menu's build index + 1 + a.
 //  - buildAlleyMaple, buildAlleyNeon: the game on two differently styled lanes.
-//  - buildPracticeLane: one player, no scoring (DummyScene).
+//  - buildPracticeLane: one player, no scoring (DummyScene); the menu's third
+//    alley.
 // Templates (engine.resources()): "HumanPlayer1", "HumanPlayer2",
 // "AIPlayer0" … "AIPlayer2" (easy, normal, hard) and "Pins1".
 #pragma once
@@ -32,7 +33,8 @@ void registerBowlingTemplates(fb::Engine& engine);
 /// A computer player of `difficulty` (0 easy … 2 hard) playing as `playerIndex`.
 fb::Template computerPlayerTemplate(std::string name, int difficulty, int playerIndex);
 
-/// Number of alleys the menu offers (build indices menu + 1 … menu + kAlleys).
-constexpr int kAlleys = 2;
+/// Number of alleys the menu offers (build indices menu + 1 … menu + kAlleys):
+/// maple, neon and the practice lane.
+constexpr int kAlleys = 3;
 
 } // namespace BowlingKit

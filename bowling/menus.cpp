@@ -3,6 +3,7 @@
 #include "app/ui_handler.h"
 #include "bowling/event_hub.h"
 #include "bowling/game_script.h"
+#include "bowling/players.h"
 #include "bowling/rules.h"
 #include "bowling/scoreboard.h"
 #include "engine/audio/audio_source.h"
@@ -165,6 +166,8 @@ void MainMenuState::onStart() {
     if (rules::validOption(enemy, int(enemyTextures.size())))
         show(enemyButton.get(), enemyTextures, enemy, "opponent");
     prefs.setInt("Alley", 0);
+    // The alley shown from the start, not only after the first change.
+    if (!alleySelect.empty()) show(selectedAlley.get(), alleySelect, 0, "alley");
 }
 
 int MainMenuState::getLevelToLoad() const {
@@ -196,39 +199,39 @@ void MainMenuState::startGame() {
 }
 
 void MainMenuState::onButtonPress(const std::string& id) {
-    if (id == "SinglePlayer") {
+    if (id == ButtonId::SinglePlayer) {
         setActive(configPanel, true);
         setActive(mainPanel, false);
         log().info("SinglePlayerBtn");
-    } else if (id == "Options") {
+    } else if (id == ButtonId::Options) {
         setActive(optionsPanel, true);
         setActive(mainPanel, false);
-    } else if (id == "OptionsBack") {
+    } else if (id == ButtonId::OptionsBack) {
         log().info("optionsBack");
         setActive(optionsPanel, false);
         setActive(mainPanel, true);
-    } else if (id == "AlleySelect") {
+    } else if (id == ButtonId::AlleySelect) {
         setActive(alleyPanel, true);
         setActive(mainPanel, false);
-    } else if (id == "AlleyBack") {
+    } else if (id == ButtonId::AlleyBack) {
         setActive(alleyPanel, false);
         setActive(mainPanel, true);
-    } else if (id == "AlleyToggle") {
+    } else if (id == ButtonId::AlleyToggle) {
         cycle("Alley", 0, alleySelect, selectedAlley.get());
-    } else if (id == "Player2Toggle") {
+    } else if (id == ButtonId::Player2Toggle) {
         cycle("Enemy", 0, enemyTextures, enemyButton.get());
-    } else if (id == "AIToggle") {
+    } else if (id == ButtonId::AIToggle) {
         cycle("AIDifficultyX", 1, aiLevels, aiDifficultyButton.get());
-    } else if (id == "GraphicsToggle") {
+    } else if (id == ButtonId::GraphicsToggle) {
         toggleQuality();
-    } else if (id == "StartGame") {
+    } else if (id == ButtonId::StartGame) {
         startGame();
         log().info("StartGame");
-    } else if (id == "Multiplayer") {
+    } else if (id == ButtonId::Multiplayer) {
         setActive(lobbyPanel, true);
         setActive(mainPanel, false);
         BaseGameManager::connect(false, getLevelToLoad(), 1, 0);
-    } else if (id == "LobbyBack") {
+    } else if (id == ButtonId::LobbyBack) {
         setActive(lobbyPanel, false);
         setActive(mainPanel, true);
         BaseGameManager::disconnect();
@@ -240,7 +243,7 @@ void PausePanel::onEnable() { m_hub.on(); }
 void PausePanel::onDisable() { m_hub.off(); }
 
 void PausePanel::onFrame() {
-    if (engine().input().keyDown(fb::Key::Escape)) BaseGameManager::buttonPress("Pause");
+    if (engine().input().keyDown(fb::Key::Escape)) BaseGameManager::buttonPress(ButtonId::Pause);
     // The settings bar can change the sound too: the caption follows.
     if (auto* l = soundLabel.get()) {
         const char* caption = soundOn() ? "Sound: on" : "Sound: off";
@@ -291,16 +294,16 @@ void PausePanel::toggleSound() {
 }
 
 void PausePanel::onButtonPress(const std::string& id) {
-    if (id == "Pause") {
+    if (id == ButtonId::Pause) {
         togglePause();
         log().info("PauseBtn");
-    } else if (id == "AudioToggle") {
+    } else if (id == ButtonId::AudioToggle) {
         toggleSound();
-    } else if (id == "Restart") {
+    } else if (id == ButtonId::Restart) {
         engine().time().setTimeScale(1);
         engine().scenes().reload();
         log().info("PauseRestartBtn");
-    } else if (id == "Main Menu") {
+    } else if (id == ButtonId::MainMenu) {
         engine().time().setTimeScale(1);
         engine().scenes().load(0);
         log().info("PauseMenuBtn");
@@ -317,13 +320,15 @@ void ResultsState::onStart() {
 
 void ResultsState::onGameOver(bool) {
     if (auto* b = pauseButton.get()) b->setActive(false);
+    if (auto* b = ballsLeft.get()) b->setActive(false);
     if (auto* game = engine().scenes().findComponent<GameScript>()) {
         auto* board = engine().scenes().findComponent<Scoreboard>();
         auto total = [board](int i) {
             auto* ps = board ? board->getPlayerScore(i) : nullptr;
             return ps ? ps->getScore() : 0;
         };
-        const auto texts = rules::resultsTexts(game->nomPlayers, total(0), total(1));
+        const auto texts = rules::resultsTexts(game->nomPlayers, total(0), total(1), playerName(engine(), 0),
+                                               playerName(engine(), 1));
         if (auto* l = player1Label.get()) l->setText(texts.player1);
         if (texts.showPlayer2) {
             if (auto* l = player2Label.get()) l->setText(texts.player2);
@@ -337,10 +342,10 @@ void ResultsState::onGameOver(bool) {
 }
 
 void ResultsState::onButtonPress(const std::string& id) {
-    if (id == "Restart") {
+    if (id == ButtonId::Restart) {
         engine().scenes().reload();
         log().info("GmeOverBTNRestart");
-    } else if (id == "Main Menu") {
+    } else if (id == ButtonId::MainMenu) {
         engine().scenes().load(0);
         log().info("GameOverBtnMenu");
     }

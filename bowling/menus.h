@@ -75,6 +75,27 @@ class TouchButton2 : public fb::Component {
 
 namespace BowlingKit {
 
+/// The bowling buttons' ids: the names of their scene objects, which a press
+/// raises through `buttonPress`.
+namespace ButtonId {
+inline constexpr const char* SinglePlayer = "SinglePlayer";
+inline constexpr const char* Options = "Options";
+inline constexpr const char* OptionsBack = "OptionsBack";
+inline constexpr const char* AlleySelect = "AlleySelect";
+inline constexpr const char* AlleyBack = "AlleyBack";
+inline constexpr const char* AlleyToggle = "AlleyToggle";
+inline constexpr const char* Player2Toggle = "Player2Toggle";
+inline constexpr const char* AIToggle = "AIToggle";
+inline constexpr const char* GraphicsToggle = "GraphicsToggle";
+inline constexpr const char* StartGame = "StartGame";
+inline constexpr const char* Multiplayer = "Multiplayer";
+inline constexpr const char* LobbyBack = "LobbyBack";
+inline constexpr const char* Pause = "Pause";
+inline constexpr const char* AudioToggle = "AudioToggle";
+inline constexpr const char* Restart = "Restart";
+inline constexpr const char* MainMenu = "Main Menu";
+} // namespace ButtonId
+
 class MainMenuState : public fb::Component {
   public:
     fb::Ref<TouchButton2> graphicsQuality;
@@ -132,6 +153,8 @@ class PausePanel : public fb::Component {
 class ResultsState : public fb::Component {
   public:
     fb::Ref<fb::SceneObject> gameoverPanel, pauseButton;
+    /// The throws-left box, hidden with the pause button when the results show.
+    fb::Ref<fb::SceneObject> ballsLeft;
     fb::Ref<Label> player1Label, player2Label, winnerLabel;
 
     void onEnable() override;

@@ -1,5 +1,7 @@
 #include "bowling/players.h"
 
+#include <algorithm>
+
 #include "bowling/event_hub.h"
 #include "bowling/pins.h"
 #include "engine/audio/audio_source.h"
@@ -290,6 +292,15 @@ fb::Task AIPlayer::fireBallIE() {
     const float angle = engine().random().range(-xMax, xMax);
     const Vec3 direction = fb::Quat::angleAxis(angle, Vec3::up()) * transform().forward();
     if (auto* ball = m_ball.get()) ball->fireBall(direction * vel * power);
+}
+
+std::string playerName(fb::Engine& engine, int playerIndex) {
+    std::vector<AIPlayer*> computers;
+    engine.scenes().findComponents(computers, true);
+    const bool computer = std::any_of(computers.begin(), computers.end(),
+                                      [&](AIPlayer* p) { return p->playerIndex == playerIndex; });
+    if (computer && computers.size() > 1) return "Computer " + std::to_string(playerIndex + 1);
+    return rules::playerName(playerIndex, computer);
 }
 
 // ---------------------------------------------------------------- speed limits

@@ -36,8 +36,9 @@
 #include <vector>
 
 namespace fb {
+class Engine;
 class RigidBody;
-}
+} // namespace fb
 
 namespace BowlingKit {
 
@@ -186,6 +187,11 @@ class AIPlayer : public BasePlayer {
     float m_targetX = 0;
     bool m_aiming = false;
 };
+
+/// The name the scoreboard and the results give player `playerIndex` of the
+/// loaded game: "Computer" for the computer ("Computer 1", "Computer 2" when
+/// both are), else "Player 1", "Player 2".
+std::string playerName(fb::Engine& engine, int playerIndex);
 
 class MinSpeed : public fb::Component {
   public:

@@ -1,8 +1,13 @@
 #include "bowling/presentation.h"
 
+#include "app/look.h"
 #include "bowling/event_hub.h"
 #include "bowling/scoreboard.h"
 #include "bowling/widgets.h"
+
+#include <algorithm>
+#include <cmath>
+
 #include "engine/audio/audio_source.h"
 #include "engine/core/camera.h"
 #include "engine/core/engine.h"
@@ -36,7 +41,14 @@ void ScreenView::build() {
     auto& v = scene().createObject(object().name() + " view", root);
     auto& rt = v.add<fb::ui::RectTransform>();
     rt.sizeDelta = {0, 0};
-    if (showPicture && get<Picture>()) v.add<fb::ui::Image>().raycastTarget = false;
+    if (showPicture && get<Picture>()) {
+        auto& img = v.add<fb::ui::Image>();
+        img.raycastTarget = false;
+        if (cornerRadius > 0) {
+            img.sprite = fb::app::look::roundedPanelSprite(engine(), cornerRadius);
+            img.type = fb::ui::Image::Type::Sliced;
+        }
+    }
     auto& t = scene().createObject(object().name() + " text", &v);
     auto& trt = t.add<fb::ui::RectTransform>();
     trt.anchorMin = {0, 0};
@@ -91,6 +103,37 @@ void ScreenView::onLateFrame() {
     }
     text->fontSize = fontSize;
     text->color = label ? label->color * textColor : textColor;
+}
+
+// ---------------------------------------------------------------- ScreenFit
+void ScreenFit::onStart() { onFrame(); }
+
+void ScreenFit::onFrame() {
+    const auto& s = engine().screen();
+    if (s.width == m_width && s.height == m_height) return;
+    m_width = s.width;
+    m_height = s.height;
+    const auto fit = rules::fitToScreen(design, inPanel, s.width, s.height);
+    transform().setLocalPosition({fit.place.x, fit.place.y, transform().localPosition().z});
+    transform().setLocalScale({fit.size.x, fit.size.y, 1});
+}
+
+// ---------------------------------------------------------------- FitToView
+void FitToView::onLateFrame() {
+    auto* cam = fb::Camera::main(engine());
+    const auto& s = engine().screen();
+    if (!cam || s.height <= 0) return;
+    const float distance = std::max(transform().localPosition().z, 0.01f);
+    const float halfHeight = std::tan(cam->fieldOfView * 0.5f * 3.14159265f / 180) * distance;
+    const float viewWidth = 2 * halfHeight * float(s.width) / float(s.height);
+    const float scale = std::min(maxScale, fill * viewWidth / width);
+    if (std::fabs(transform().localScale().x - scale) < 1e-5f) return;
+    transform().setLocalScale({scale, scale, scale});
+    float y = viewY * halfHeight - holdY * scale;
+    if ((raisedY - halfSize) * scale + y < halfHeight)
+        y = std::min(y, topY * halfHeight - (raisedY + halfSize) * scale);
+    const fb::Vec3 p = transform().localPosition();
+    transform().setLocalPosition({p.x, y, p.z});
 }
 
 // ---------------------------------------------------------------- BoardView

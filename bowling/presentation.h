@@ -15,6 +15,7 @@
 #pragma once
 
 #include "bowling/event_hub.h"
+#include "bowling/rules.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 
@@ -37,6 +38,8 @@ class ScreenView : public fb::Component {
     float fontSize = 30;
     fb::Color textColor = fb::Color::white();
     bool showPicture = true;
+    /// Corner radius of the panel in pixels of its sprite (0: a plain quad).
+    int cornerRadius = 0;
 
     void onEnable() override;
     void onDisable() override;
@@ -48,6 +51,42 @@ class ScreenView : public fb::Component {
     fb::Ref<fb::SceneObject> m_view, m_text;
     std::string m_shownLabel, m_shownPicture;
     bool m_shownCaptionEmpty = true;
+};
+
+/// Keeps a screen-fraction item (see ScreenView) unstretched on any screen
+/// shape: `design` is its place and size on a 1280 x 720 screen, refitted
+/// whenever the screen changes (rules::fitToScreen).
+class ScreenFit : public fb::Component {
+  public:
+    rules::ScreenPlace design;
+    bool inPanel = false;
+
+    void onStart() override;
+    void onFrame() override;
+
+  private:
+    int m_width = 0, m_height = 0;
+};
+
+/// Scales a camera-borne object (the scoreboard) so that `width` of it fills
+/// at most `fill` of the camera's view at its distance, and never more than
+/// `maxScale`: the whole board shows on a tall screen too. Its own height
+/// `holdY` (where the board drops to) is kept at `viewY` of the view's upper
+/// half, whatever the scale. Where its raised place (`raisedY`, the object
+/// `halfSize` high either side) cannot leave the view (a tall screen), it
+/// stays below `topY` of the upper half, clear of the corner buttons.
+class FitToView : public fb::Component {
+  public:
+    float width = 1;
+    float fill = 0.9f;
+    float maxScale = 1;
+    float holdY = 0;
+    float viewY = 0;
+    float raisedY = 0;
+    float halfSize = 0;
+    float topY = 1;
+
+    void onLateFrame() override;
 };
 
 class BoardView : public fb::Component {

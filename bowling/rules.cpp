@@ -97,17 +97,34 @@ ConnectArgs startArgs(int enemy, int alley, int firstAlleyIndex) {
     return a;
 }
 
-ResultsTexts resultsTexts(int players, int p1, int p2) {
+ScreenPlace fitToScreen(ScreenPlace design, bool inPanel, int width, int height) {
+    if (width <= 0 || height <= 0) return design;
+    const float rx = float(width) / 1280, ry = float(height) / 720;
+    const float unit = std::min(std::sqrt(rx * ry), 1.75f * std::min(rx, ry));
+    const float kx = unit / rx, ky = unit / ry; // design fractions -> fractions of this screen
+    auto axis = [inPanel](float at, float k) {
+        if (inPanel) return at * k;
+        const float anchor = at < 0.25f ? 0.0f : (at > 0.75f ? 1.0f : 0.5f);
+        return anchor + (at - anchor) * k;
+    };
+    return {{axis(design.place.x, kx), axis(design.place.y, ky)}, {design.size.x * kx, design.size.y * ky}};
+}
+
+ResultsTexts resultsTexts(int players, int p1, int p2, const std::string& name1, const std::string& name2) {
     ResultsTexts r;
-    r.player1 = "Player 1 :  " + std::to_string(p1);
+    r.player1 = name1 + " :  " + std::to_string(p1);
     if (players == 1) {
         r.winner = "GAMEOVER";
         return r;
     }
     r.showPlayer2 = true;
-    r.player2 = "Player 2 :  " + std::to_string(p2);
-    r.winner = p1 > p2 ? "Player 1 Wins!" : (p2 > p1 ? "Player 2 Wins!" : "No one wins!");
+    r.player2 = name2 + " :  " + std::to_string(p2);
+    r.winner = p1 > p2 ? name1 + " Wins!" : (p2 > p1 ? name2 + " Wins!" : "No one wins!");
     return r;
+}
+
+std::string playerName(int playerIndex, bool computer) {
+    return computer ? "Computer" : "Player " + std::to_string(playerIndex + 1);
 }
 
 bool isAlmostCorrect(float a, float b) { return a >= b - 0.01f && a <= b + 0.01f; }

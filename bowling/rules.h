@@ -76,12 +76,29 @@ struct ConnectArgs {
 /// is the scene at build index `firstAlleyIndex` + `alley`.
 ConnectArgs startArgs(int enemy, int alley, int firstAlleyIndex);
 
+// ---- screen layout
+struct ScreenPlace {
+    fb::Vec2 place, size; // fractions of the screen (or offsets from a panel's centre)
+};
+/// A screen-fraction item designed for a 1280 x 720 screen, placed on a
+/// `width` x `height` one without stretching: sizes scale as a whole by the
+/// geometric mean of the two ratios (as the canvas scales its text), capped so
+/// that a landscape design still fits a tall screen, and a place keeps its
+/// distance, in those units, to the nearest of the screen's edges and centre
+/// lines (`inPanel`: to the panel's centre).
+ScreenPlace fitToScreen(ScreenPlace design, bool inPanel, int width, int height);
+
 // ---- results
 struct ResultsTexts {
     std::string player1, player2, winner;
     bool showPlayer2 = false;
 };
-ResultsTexts resultsTexts(int players, int p1, int p2);
+/// The results of a game of `players` players with totals p1, p2, named
+/// `name1`, `name2` ("Player 1 :  129", "Computer Wins!").
+ResultsTexts resultsTexts(int players, int p1, int p2, const std::string& name1 = "Player 1",
+                          const std::string& name2 = "Player 2");
+/// "Computer" for a computer player, else "Player " and its number.
+std::string playerName(int playerIndex, bool computer);
 
 // ---- camera
 struct FovSettings {

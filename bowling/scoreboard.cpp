@@ -5,6 +5,7 @@
 
 #include "bowling/event_hub.h"
 #include "bowling/game_script.h"
+#include "bowling/players.h"
 #include "bowling/rules.h"
 #include "engine/core/engine.h"
 
@@ -166,7 +167,12 @@ void Scoreboard::onSetScore(int frameIndex, int throwIndex, int s, bool gutter, 
 
     for (auto& [k, l] : m_frameLabels)
         if (auto* label = l.get()) label->setText("");
-    if (auto* l = playerLabel.get()) l->setText("Player " + std::to_string(playerIndex + 1));
+    if (auto* l = playerLabel.get()) {
+        const bool known = playerIndex >= 0 && playerIndex < int(m_names.size());
+        if (known && m_names[size_t(playerIndex)].empty())
+            m_names[size_t(playerIndex)] = playerName(engine(), playerIndex);
+        l->setText(known ? m_names[size_t(playerIndex)] : rules::playerName(playerIndex, false));
+    }
     if (throwIndex == 1) m_prevScore = s;
     moveDown();
 

@@ -101,6 +101,8 @@ class Scoreboard : public fb::Component {
     void makeLabel(const std::string& name, const std::string& font, const std::string& initial);
 
     int m_prevScore = 0;
+    /// The players' names, looked up at the first throw of each.
+    std::array<std::string, 2> m_names;
     /// Pins of the throws of the frame in progress (throw index - 1).
     std::array<int, 3> m_frameThrows{};
     std::map<std::string, fb::Ref<Label>> m_frameLabels;

@@ -135,4 +135,22 @@ TEST(MenuRules, FieldOfViewByScreenShape) {
     EXPECT_FALSE(rules::isAlmostCorrect(1.52f, 1.5f));
 }
 
+TEST(LayoutRules, ItemsKeepTheirShapeAndTheirEdgeOnAnyScreen) {
+    const rules::ScreenPlace pause{{0.94f, 0.92f}, {0.07f, 0.1f}};
+    const auto same = rules::fitToScreen(pause, false, 1280, 720);
+    EXPECT_FLOAT_EQ(same.place.x, 0.94f);
+    EXPECT_FLOAT_EQ(same.size.y, 0.1f);
+
+    const auto tall = rules::fitToScreen(pause, false, 720, 1280);
+    const float px = tall.size.x * 720, py = tall.size.y * 1280;
+    EXPECT_NEAR(px / py, (0.07f * 1280) / (0.1f * 720), 1e-3); // unstretched
+    EXPECT_NEAR((1 - tall.place.x) * 720, (1 - tall.place.y) * 1280 * (0.06f * 1280) / (0.08f * 720), 1e-2);
+    EXPECT_LT(tall.place.x + tall.size.x / 2, 1); // still on the screen, in its corner
+    EXPECT_GT(tall.place.y, 0.85f);
+
+    const auto inPanel = rules::fitToScreen({{0, 0.19f}, {0.32f, 0.1f}}, true, 720, 1280);
+    EXPECT_FLOAT_EQ(inPanel.place.x, 0);
+    EXPECT_NEAR(inPanel.place.y * 1280, 0.19f * 720 * inPanel.size.y * 1280 / (0.1f * 720), 1e-2);
+}
+
 } // namespace

@@ -114,11 +114,12 @@ TEST(BowlingScene, ComputerAgainstComputerPlaysToTheResults) {
         EXPECT_EQ(board->getPlayerScore(0)->getScore(), p1) << "alley " << alley;
         EXPECT_EQ(board->getPlayerScore(1)->getScore(), p2) << "alley " << alley;
         EXPECT_EQ(board->frameLabel("f9s")->text, std::to_string(p2)); // the last player's board
-        EXPECT_EQ(t.find("Player1Total")->get<Label>()->text, "Player 1 :  " + std::to_string(p1));
-        EXPECT_EQ(t.find("Player2Total")->get<Label>()->text, "Player 2 :  " + std::to_string(p2));
-        const char* winner = p1 > p2 ? "Player 1 Wins!" : (p2 > p1 ? "Player 2 Wins!" : "No one wins!");
+        EXPECT_EQ(t.find("Player1Total")->get<Label>()->text, "Computer 1 :  " + std::to_string(p1));
+        EXPECT_EQ(t.find("Player2Total")->get<Label>()->text, "Computer 2 :  " + std::to_string(p2));
+        const char* winner = p1 > p2 ? "Computer 1 Wins!" : (p2 > p1 ? "Computer 2 Wins!" : "No one wins!");
         EXPECT_EQ(t.find("Winner")->get<Label>()->text, winner);
         EXPECT_FALSE(t.find("Pause")); // hidden with the results
+        EXPECT_FALSE(t.find("BallsLeft"));
     }
 }
 
@@ -234,6 +235,43 @@ TEST(BowlingScene, ABallDraggedToTheWallStaysOnTheLaneAndItsThrowEnds) {
     EXPECT_EQ(a.reports.size(), 1u); // the throw ended and was scored
     EXPECT_FALSE(ball->fired());
     EXPECT_EQ(t.errors(), 0);
+}
+
+TEST(BowlingScene, TheWholeBoardShowsClearOfThePauseButtonAndButtonsKeepTheirShape) {
+    struct Shape {
+        int w, h;
+    };
+    float landscapeAspect = 0;
+    for (Shape sc : {Shape{1280, 720}, Shape{720, 1280}}) {
+        fb::test::TestEngine t(bowlingBuild(), kMenu + 2);
+        t.muteLog();
+        t.engine().screen().width = sc.w;
+        t.engine().screen().height = sc.h;
+        t.advance(0.2f);
+        BaseGameManager::setScore(0, 1, 7, false, 0); // the board drops in
+        t.advance(1.2f);
+        const auto zone = t.find("Pause")->get<TouchButton2>()->getTouchZone();
+        const float aspect = zone.width / zone.height;
+        if (sc.w > sc.h) landscapeAspect = aspect;
+        EXPECT_NEAR(aspect, landscapeAspect, 0.02f)
+            << sc.w << "x" << sc.h << ": the pause button keeps its shape";
+        auto* cam = fb::Camera::main(t.engine());
+        auto& board = t.find("Scoreboard")->transform();
+        for (fb::Vec3 corner : {fb::Vec3{-1.9f, -0.26f, 0}, fb::Vec3{1.9f, -0.26f, 0},
+                                fb::Vec3{-1.9f, 0.26f, 0}, fb::Vec3{1.9f, 0.26f, 0}}) {
+            const fb::Vec3 p = cam->worldToScreenPoint(board.transformPoint(corner));
+            const std::string at = std::to_string(sc.w) + "x" + std::to_string(sc.h) + " corner " +
+                                   std::to_string(corner.x) + "," + std::to_string(corner.y);
+            EXPECT_GE(p.x, 0) << at;
+            EXPECT_LE(p.x, float(sc.w)) << at;
+            EXPECT_GE(p.y, 0) << at;
+            EXPECT_LE(p.y, float(sc.h)) << at;
+            const bool clear = p.x < zone.x || p.y > zone.y + zone.height || p.y < zone.y;
+            if (corner.x > 0 && corner.y > 0) {
+                EXPECT_TRUE(clear) << at << ": under the pause button";
+            }
+        }
+    }
 }
 
 TEST(AudioVolume, FollowsTheSoundSwitch) {

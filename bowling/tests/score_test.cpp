@@ -1,5 +1,7 @@
 // Ten-pin totals, throw classification, marks and the winner.
 #include "bowling/event_hub.h"
+#include "bowling/players.h"
+#include "bowling/rules.h"
 #include "bowling/scoreboard.h"
 #include "tests/support/engine_fixture.h"
 
@@ -186,6 +188,20 @@ TEST(Scoreboard, MarksAndTitlesOfOneFrame) {
             << c.name;
         EXPECT_EQ(b.text(Scoreboard::totalKey(frame)), c.lastTotal) << c.name;
     }
+}
+
+TEST(Scoreboard, NamesTheComputerComputer) {
+    Board b;
+    auto& ai = b.t.scene().createObject("Opponent").add<AIPlayer>();
+    ai.playerIndex = 1;
+    BaseGameManager::setScore(0, 1, 3, false, 0);
+    EXPECT_EQ(b.t.find("PLAYER")->get<Label>()->text, "Player 1");
+    BaseGameManager::setScore(0, 1, 4, false, 1);
+    EXPECT_EQ(b.t.find("PLAYER")->get<Label>()->text, "Computer");
+
+    const auto r = rules::resultsTexts(2, 90, 120, rules::playerName(0, false), rules::playerName(1, true));
+    EXPECT_EQ(r.player2, "Computer :  120");
+    EXPECT_EQ(r.winner, "Computer Wins!");
 }
 
 TEST(Scoreboard, TotalAfterAStrikeGrowsWithTheBonusBalls) {

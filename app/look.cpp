@@ -8,6 +8,7 @@
 #include "engine/ui/ui.h"
 
 #include <array>
+#include <filesystem>
 
 namespace fb::app::look {
 
@@ -58,8 +59,15 @@ SpritePtr gradientSprite(Engine& engine, Color top, Color bottom) {
 
 SpritePtr iconSprite(Engine& engine, std::string_view name, int size) {
     std::string key = "app/icon/" + std::string(name) + "/" + std::to_string(size);
-    return engine.resources().getOrMake<Sprite>(
-        key, [name = std::string(name), size] { return paint::makeSprite(app::icon(name, size), name); });
+    return engine.resources().getOrMake<Sprite>(key, [&engine, key, name = std::string(name), size] {
+        Image img = paint::keptPicture(pictureFolder(engine), key, [&] { return app::icon(name, size); });
+        return paint::makeSprite(std::move(img), name);
+    });
+}
+
+std::string pictureFolder(Engine& engine) {
+    const std::string& data = engine.config().dataDir;
+    return data.empty() ? std::string() : (std::filesystem::path(data) / "pictures").string();
 }
 
 SpritePtr tickSprite(Engine& engine) {

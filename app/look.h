@@ -68,8 +68,12 @@ ui::Image& icon(SceneObject& parent, std::string name, std::string_view icon);
 // ---- sprites
 SpritePtr roundedPanelSprite(Engine& engine, int radius);
 SpritePtr gradientSprite(Engine& engine, Color top, Color bottom);
-/// One of the shell's icons (app/icons.h), painted once per engine and size.
+/// One of the shell's icons (app/icons.h), painted once per engine and size
+/// (and once per build with a data folder: see pictureFolder).
 SpritePtr iconSprite(Engine& engine, std::string_view name, int size = 192);
+/// Where painted pictures are kept between runs (paint::keptPicture): the
+/// data folder's "pictures", or empty (paint every run) without a data folder.
+std::string pictureFolder(Engine& engine);
 SpritePtr tickSprite(Engine& engine);
 SpritePtr discSprite(Engine& engine);
 

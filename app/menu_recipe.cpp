@@ -17,11 +17,15 @@ namespace {
 constexpr int kIconSize = 192;
 
 /// The one place the menu paints a toy's icon: the toy's own painter (its
-/// letter tile without one), once per engine.
+/// letter tile without one), once per engine, kept in the data folder for
+/// the next runs of this build.
 SpritePtr toyIcon(Engine& engine, const MenuEntry& toy) {
-    return engine.resources().getOrMake<Sprite>("menu/icon/" + toy.scene, [&toy] {
-        return paint::makeSprite(toy.icon ? toy.icon(kIconSize) : paint::letterIcon(toy.scene, kIconSize),
-                                 toy.scene);
+    const std::string key = "menu/icon/" + toy.scene;
+    return engine.resources().getOrMake<Sprite>(key, [&engine, &toy, &key] {
+        Image img = paint::keptPicture(look::pictureFolder(engine), key, [&toy] {
+            return toy.icon ? toy.icon(kIconSize) : paint::letterIcon(toy.scene, kIconSize);
+        });
+        return paint::makeSprite(std::move(img), toy.scene);
     });
 }
 

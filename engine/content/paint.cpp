@@ -3,8 +3,17 @@
 #include "engine/content/shapes.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <vector>
+
+#if defined(__linux__)
+#include <link.h>
+#include <unistd.h>
+#endif
 
 namespace fb::paint {
 
@@ -302,6 +311,122 @@ void unpremultiply(Image& img) {
         for (int k = 0; k < 3; ++k)
             img.pixels[i + size_t(k)] = toByte(img.pixels[i + size_t(k)] / 255.0f / a);
     }
+}
+
+// ---------------------------------------------------------------- pictures kept between runs
+namespace {
+
+// The program's GNU build id (the linker's hash of the binary), or empty.
+const std::string& buildId() {
+    static const std::string id = [] {
+        std::string found;
+#if defined(__linux__)
+        dl_iterate_phdr(
+            [](dl_phdr_info* info, size_t, void* out) {
+                for (int i = 0; i < info->dlpi_phnum; ++i) {
+                    const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+                    if (ph.p_type != PT_NOTE) continue;
+                    const auto* p = reinterpret_cast<const uint8_t*>(info->dlpi_addr + ph.p_vaddr);
+                    const uint8_t* end = p + ph.p_memsz;
+                    while (p + sizeof(ElfW(Nhdr)) <= end) {
+                        ElfW(Nhdr) n;
+                        std::memcpy(&n, p, sizeof n);
+                        const uint8_t* name = p + sizeof n;
+                        const uint8_t* desc = name + ((n.n_namesz + 3) & ~3u);
+                        if (desc + n.n_descsz > end) break;
+                        if (n.n_type == NT_GNU_BUILD_ID && n.n_namesz == 4 &&
+                            std::memcmp(name, "GNU", 4) == 0) {
+                            static_cast<std::string*>(out)->assign(reinterpret_cast<const char*>(desc),
+                                                                   n.n_descsz);
+                            return 1;
+                        }
+                        p = desc + ((n.n_descsz + 3) & ~3u);
+                    }
+                }
+                return 1; // the first entry is the program itself
+            },
+            &found);
+#endif
+        return found;
+    }();
+    return id;
+}
+
+uint64_t checksum(const std::vector<uint8_t>& bytes) {
+    uint64_t h = 1469598103934665603ull;
+    for (uint8_t b : bytes)
+        h = (h ^ b) * 1099511628211ull;
+    return h;
+}
+
+// File: "FBPICT1\n", build id length (u32) and bytes, width, height (i32),
+// checksum of the pixels (u64), then the RGBA pixels.
+constexpr char kMagic[8] = {'F', 'B', 'P', 'I', 'C', 'T', '1', '\n'};
+constexpr int kMaxSide = 8192;
+
+bool readKept(const std::string& path, Image& out) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    char magic[8];
+    uint32_t idLen = 0;
+    int32_t w = 0, h = 0;
+    uint64_t sum = 0;
+    bool ok = std::fread(magic, 1, 8, f) == 8 && std::memcmp(magic, kMagic, 8) == 0 &&
+              std::fread(&idLen, sizeof idLen, 1, f) == 1 && idLen == buildId().size();
+    std::string id(ok ? idLen : 0, '\0');
+    ok = ok && std::fread(id.data(), 1, id.size(), f) == id.size() && id == buildId() &&
+         std::fread(&w, sizeof w, 1, f) == 1 && std::fread(&h, sizeof h, 1, f) == 1 && w > 0 && h > 0 &&
+         w <= kMaxSide && h <= kMaxSide && std::fread(&sum, sizeof sum, 1, f) == 1;
+    if (ok) {
+        out.width = w;
+        out.height = h;
+        out.pixels.resize(size_t(w) * size_t(h) * 4);
+        ok = std::fread(out.pixels.data(), 1, out.pixels.size(), f) == out.pixels.size() &&
+             std::fgetc(f) == EOF && checksum(out.pixels) == sum;
+    }
+    std::fclose(f);
+    return ok;
+}
+
+// Written beside the target and renamed over it, so a reader never sees half a file.
+void writeKept(const std::string& path, const Image& img) {
+    std::string tmp = path;
+    tmp += ".tmp";
+#if defined(__linux__)
+    tmp += '.';
+    tmp += std::to_string(::getpid());
+#endif
+    std::FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) return;
+    const uint32_t idLen = uint32_t(buildId().size());
+    const int32_t w = img.width, h = img.height;
+    const uint64_t sum = checksum(img.pixels);
+    bool ok = std::fwrite(kMagic, 1, 8, f) == 8 && std::fwrite(&idLen, sizeof idLen, 1, f) == 1 &&
+              std::fwrite(buildId().data(), 1, idLen, f) == idLen && std::fwrite(&w, sizeof w, 1, f) == 1 &&
+              std::fwrite(&h, sizeof h, 1, f) == 1 && std::fwrite(&sum, sizeof sum, 1, f) == 1 &&
+              std::fwrite(img.pixels.data(), 1, img.pixels.size(), f) == img.pixels.size();
+    ok = std::fclose(f) == 0 && ok;
+    std::error_code ec;
+    if (ok) std::filesystem::rename(tmp, path, ec);
+    if (!ok || ec) std::filesystem::remove(tmp, ec);
+}
+
+} // namespace
+
+Image keptPicture(const std::string& folder, std::string_view name, const std::function<Image()>& paint) {
+    if (folder.empty() || buildId().empty()) return paint();
+    std::string file(name);
+    for (char& ch : file)
+        if (!(std::isalnum(static_cast<unsigned char>(ch)) || ch == '-' || ch == '_' || ch == '.')) ch = '_';
+    const std::string path = (std::filesystem::path(folder) / (file + ".pict")).string();
+    Image img;
+    if (readKept(path, img)) return img;
+    img = paint();
+    if (img.empty() || img.pixels.size() != size_t(img.width) * size_t(img.height) * 4) return img;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    writeKept(path, img);
+    return img;
 }
 
 } // namespace fb::paint

@@ -21,7 +21,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <span>
+#include <string>
+#include <string_view>
 
 namespace fb::paint {
 
@@ -102,6 +105,14 @@ void panel(Image& img, Rect r, float radius, const PanelStyle& style = {});
 /// Straight <-> premultiplied alpha, in place.
 void premultiply(Image& img);
 void unpremultiply(Image& img);
+
+// ---------------------------------------------------------------- pictures kept between runs
+/// The picture that this build of the program kept in `folder` under `name`,
+/// or else (none yet, kept by another build, damaged) what `paint` paints,
+/// which is then kept there for the next run. An empty `folder`, or a
+/// program without a build id, paints every time. `name` becomes a file
+/// name: characters other than letters, digits, '-', '_' and '.' become '_'.
+Image keptPicture(const std::string& folder, std::string_view name, const std::function<Image()>& paint);
 
 // ---------------------------------------------------------------- shape(), inline for the callable
 namespace detail {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <set>
 
 using namespace fb;
@@ -269,3 +272,71 @@ TEST(Textures, TextureAndSpriteWrappers) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- pictures kept between runs
+namespace {
+
+struct Folder {
+    std::filesystem::path path;
+    Folder() {
+        path = std::filesystem::temp_directory_path() /
+               ("fb_kept_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(path);
+    }
+    ~Folder() { std::filesystem::remove_all(path); }
+};
+
+} // namespace
+
+TEST(KeptPicture, PaintsOnceThenReadsTheSamePixelsBackAndRepaintsADamagedFile) {
+    Folder dir;
+    int painted = 0;
+    auto paintIt = [&] {
+        ++painted;
+        Image img = make(24, 16, Color(0.1f, 0.2f, 0.3f, 0.4f));
+        circle(img, {12, 8}, 6, Color::white());
+        return img;
+    };
+    const std::string folder = dir.path.string();
+    const Image first = keptPicture(folder, "menu/icon/Bowling", paintIt);
+    const Image again = keptPicture(folder, "menu/icon/Bowling", paintIt);
+    EXPECT_EQ(painted, 1);
+    EXPECT_EQ(again.width, 24);
+    EXPECT_EQ(again.height, 16);
+    EXPECT_EQ(again.pixels, first.pixels);
+    // One file, named inside the folder whatever the name holds.
+    ASSERT_TRUE(std::filesystem::exists(dir.path / "menu_icon_Bowling.pict"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);
+    keptPicture(folder, "../../escape", paintIt);
+    EXPECT_TRUE(std::filesystem::exists(dir.path / ".._.._escape.pict"));
+
+    // Damage of every kind is painted over: a flipped pixel, a cut file, a stranger's header.
+    const auto file = dir.path / "menu_icon_Bowling.pict";
+    const auto size = std::filesystem::file_size(file);
+    auto flip = [&](std::streamoff at) {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekg(at);
+        const char c = char(f.get());
+        f.seekp(at);
+        f.put(char(c ^ 0x5a));
+    };
+    const std::function<void()> damages[] = {
+        [&] { flip(std::streamoff(size) - 5); }, // a pixel
+        [&] { std::filesystem::resize_file(file, size - 1); },
+        [&] { flip(12); }, // the build id: another build's picture
+        [&] { flip(0); },
+    };
+    for (const auto& d : damages) {
+        d();
+        const int before = painted;
+        EXPECT_EQ(keptPicture(folder, "menu/icon/Bowling", paintIt).pixels, first.pixels);
+        EXPECT_EQ(painted, before + 1);
+        EXPECT_EQ(std::filesystem::file_size(file), size); // kept anew
+    }
+    // Without a folder nothing is kept.
+    const int before = painted;
+    keptPicture("", "menu/icon/Bowling", paintIt);
+    keptPicture("", "menu/icon/Bowling", paintIt);
+    EXPECT_EQ(painted, before + 2);
+}

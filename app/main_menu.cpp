@@ -6,6 +6,7 @@
 #include "engine/anim/tween.h"
 #include "engine/core/engine.h"
 #include "engine/core/prefs.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/slider.h"
@@ -83,6 +84,36 @@ void MainMenu::LogsShow(const std::string& logs) {
 void MainMenu::DoScaleIcons() {
     tween::scaleX(transform(), 1.15f, 1).setEase(Ease::InBounce);
     tween::scaleY(transform(), 0.8875f, 1).setEase(Ease::InBounce);
+}
+
+void MenuIcons::onLateFrame() {
+    ui::RectTransform* view = viewport.get();
+    ui::RectTransform* list = content.get();
+    if (!view || !list || waiting.empty() || !sprite) {
+        setEnabled(false);
+        return;
+    }
+    const Vec2 screen{float(engine().screen().width), float(engine().screen().height)};
+    if (m_looked && list->anchoredPosition == m_contentAt && screen == m_screen) return;
+    m_looked = true;
+    m_contentAt = list->anchoredPosition;
+    m_screen = screen;
+    Rect near = view->screenRect();
+    near = {near.x, near.y - near.height * 0.5f, near.width, near.height * 2};
+    size_t kept = 0;
+    for (Card& card : waiting) {
+        ui::Image* img = card.icon.get();
+        if (img && !near.overlaps(img->object().get<ui::RectTransform>()->screenRect())) {
+            waiting[kept++] = std::move(card);
+            continue;
+        }
+        if (img) {
+            img->sprite = sprite(engine(), card.toy);
+            img->setEnabled(true);
+        }
+    }
+    waiting.resize(kept);
+    if (waiting.empty()) setEnabled(false);
 }
 
 void MainMenuUIManager::onStart() { engine().time().setTargetFrameRate(300); }

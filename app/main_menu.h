@@ -8,6 +8,9 @@
 //                      moves the list down once a banner shows (`UpdateR`).
 //                      Escape closes the game.
 //  - MainMenuUIManager loads a scene by build index; 300 fps when it starts.
+//  - MenuIcons         gives each toy card its icon once the card comes near
+//                      the visible part of the list, so a long list paints
+//                      (or reads back) only the icons the player scrolls to.
 //
 // Statics (reset with StaticReset::resetAll()): `_instance`,
 // `ShowUpperContent` (false) and `ScrollerValue` (1, the top of the list).
@@ -24,6 +27,7 @@ namespace fb {
 class Scene;
 namespace ui {
 class Button;
+class Image;
 class RectTransform;
 class Scrollbar;
 class ScrollView;
@@ -87,6 +91,30 @@ struct MenuEntry {
     std::string scene;          // the toy's scene name (also the button's name)
     std::string title;          // the button's label
     IconPainter icon = nullptr; // none: a letter tile
+};
+
+/// Hands out the toy cards' icons as the list scrolls (see the header block).
+class MenuIcons : public Component {
+  public:
+    struct Card {
+        Ref<ui::Image> icon; // shown (enabled) once it has its sprite
+        MenuEntry toy;
+    };
+    std::vector<Card> waiting;
+    /// The visible part of the list; cards within half its height of it get their icons.
+    Ref<ui::RectTransform> viewport;
+    /// The scrolled content, watched so the cards are looked at only after it moved.
+    Ref<ui::RectTransform> content;
+    /// Paints (or reads back) a toy's icon.
+    SpritePtr (*sprite)(Engine& engine, const MenuEntry& toy) = nullptr;
+
+    /// Before the UI draws, so the cards in view show their icons in the same frame.
+    void onLateFrame() override;
+
+  private:
+    bool m_looked = false;
+    Vec2 m_contentAt;
+    Vec2 m_screen;
 };
 
 /// The main menu with its settings bar and these toy buttons (build index 1

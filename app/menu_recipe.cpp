@@ -29,14 +29,15 @@ SpritePtr toyIcon(Engine& engine, const MenuEntry& toy) {
     });
 }
 
-ui::Button& toyCard(SceneObject& parent, const MenuEntry& toy) {
+ui::Button& toyCard(SceneObject& parent, const MenuEntry& toy, MenuIcons& icons) {
     auto& card = look::panel(parent, toy.scene, look::kCard, 44);
     auto& button = card.object().add<ui::Button>();
     button.colors.pressed = Color(0.85f, 0.85f, 0.95f, 1);
 
     auto& iconRt = look::element(card.object(), "Icon");
     auto& iconImg = iconRt.object().add<ui::Image>();
-    iconImg.sprite = toyIcon(parent.engine(), toy);
+    iconImg.setEnabled(false); // until MenuIcons gives it its sprite
+    icons.waiting.push_back({&iconImg, toy});
     iconImg.preserveAspect = true;
     iconImg.raycastTarget = false;
     iconRt.anchorMin = iconRt.anchorMax = {0.5f, 1};
@@ -132,9 +133,13 @@ void buildMainMenuWith(Scene& scene, const std::vector<MenuEntry>& toys) {
 
     auto& menuObj = scene.createObject("MainMenu");
     auto& menu = menuObj.add<MainMenu>();
+    auto& icons = menuObj.add<MenuIcons>();
+    icons.viewport = &listRt;
+    icons.content = &toysRt;
+    icons.sprite = toyIcon;
     Ref<MainMenu> self = &menu;
     for (const MenuEntry& toy : toys) {
-        ui::Button& b = toyCard(toysRt.object(), toy);
+        ui::Button& b = toyCard(toysRt.object(), toy, icons);
         b.onClick.subscribe(&b, [self, name = toy.scene] {
             if (MainMenu* m = self.get()) m->LoadScene(name);
         });

@@ -49,13 +49,29 @@ TEST_F(MenuFixture, OneButtonPerToyWithIconAndTitle) {
         SceneObject* b = scene().find("Toy" + std::to_string(i));
         ASSERT_TRUE(b);
         EXPECT_TRUE(b->get<ui::Button>());
-        EXPECT_TRUE(b->find("Icon")->get<ui::Image>()->sprite);
         EXPECT_EQ(b->find("Title")->get<ui::Text>()->text, "Toy number " + std::to_string(i));
     }
     EXPECT_EQ(ads.banners, 1);
     EXPECT_EQ(t.engine().time().targetFrameRate(), 120);
     EXPECT_EQ(t.engine().screen().qualityLevel, 1);
     EXPECT_FLOAT_EQ(t.engine().screen().shadowDistance, 100);
+}
+
+TEST_F(MenuFixture, IconsArriveAsTheListScrollsToThem) {
+    auto icon = [&](int i) {
+        return scene().find("Toy" + std::to_string(i))->find("Icon")->get<ui::Image>();
+    };
+    EXPECT_TRUE(icon(0)->sprite);
+    EXPECT_TRUE(icon(0)->enabled());
+    EXPECT_FALSE(icon(kToys - 1)->sprite); // far down the list
+    EXPECT_FALSE(icon(kToys - 1)->enabled());
+    menu().List->setVerticalNormalizedPosition(0);
+    t.step();
+    for (int i = 0; i < kToys; ++i) {
+        EXPECT_TRUE(icon(i)->sprite) << i;
+        EXPECT_TRUE(icon(i)->enabled()) << i;
+    }
+    EXPECT_FALSE(scene().find("MainMenu")->get<MenuIcons>()->enabled()); // nothing left to look for
 }
 
 TEST_F(MenuFixture, LaunchWaitsAndNeverCountsTowardsInterstitials) {

@@ -1,6 +1,7 @@
 // The user interface's CPU cost: the UI system's walk of the Showcase scene
 // (every widget on one canvas) with the pointer resting and moving, and the
-// painting of the menu's icons at the size the menu shows them.
+// painting of the menu's icons at the size the menu shows them, and reading
+// them back from the data folder.
 #include "app/build_list.h"
 #include "engine/audio/audio.h"
 #include "engine/content/pictures.h"
@@ -9,28 +10,38 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
 using namespace fb;
 
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
+// An engine in the Showcase scene, a second into it.
+std::unique_ptr<Engine> showcase() {
+    auto engine = std::make_unique<Engine>();
+    engine->log().setEchoLevel(LogLevel::Off);
+    engine->addSystem(std::make_unique<Audio>(AudioDevice::Mode::None));
+    engine->start(makeBuildList(), makeBuildList().indexOf("Showcase"));
+    for (int i = 0; i < 60; ++i)
+        engine->frame(kDt);
+    return engine;
+}
+
 // One UI system frame (routing, then layout and drawing) of the Showcase
 // scene; `moving` moves the pointer a pixel every frame.
 void showcaseUi(benchmark::State& state, bool moving) {
-    Engine engine;
-    engine.log().setEchoLevel(LogLevel::Off);
-    engine.addSystem(std::make_unique<Audio>(AudioDevice::Mode::None));
-    engine.start(makeBuildList(), makeBuildList().indexOf("Showcase"));
-    for (int i = 0; i < 60; ++i)
-        engine.frame(kDt);
-    auto& ui = ui::UiSystem::of(engine);
+    auto engine = showcase();
+    auto& ui = ui::UiSystem::of(*engine);
     float x = 300;
     for (auto _ : state) {
-        if (moving) engine.input().mouseMove({x = x > 900 ? 300 : x + 1, 400});
+        if (moving) engine->input().mouseMove({x = x > 900 ? 300 : x + 1, 400});
         ui.beginFrame();
         ui.lateFrame();
-        Renderer::of(engine).overlay().clear();
+        Renderer::of(*engine).overlay().clear();
     }
 }
 
@@ -39,26 +50,39 @@ void BM_ShowcaseUiMoving(benchmark::State& state) { showcaseUi(state, true); }
 
 // A whole Showcase frame without GL, for the UI's share of it.
 void BM_ShowcaseFrame(benchmark::State& state) {
-    Engine engine;
-    engine.log().setEchoLevel(LogLevel::Off);
-    engine.addSystem(std::make_unique<Audio>(AudioDevice::Mode::None));
-    engine.start(makeBuildList(), makeBuildList().indexOf("Showcase"));
-    for (int i = 0; i < 60; ++i)
-        engine.frame(kDt);
+    auto engine = showcase();
     for (auto _ : state)
-        engine.frame(kDt);
+        engine->frame(kDt);
 }
 
+// Every toy's menu icon painted, and read back from a data folder as the menu
+// does on every run after the first.
 void BM_MenuIcons(benchmark::State& state) {
     for (auto _ : state)
         for (const app::MenuEntry& toy : menuEntries()) // each toy's own painter
             if (toy.icon) benchmark::DoNotOptimize(toy.icon(192));
 }
 
+void BM_MenuIconsKept(benchmark::State& state) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("fb_ui_bench_" + std::to_string(::getpid()));
+    auto each = [&] {
+        for (const app::MenuEntry& toy : menuEntries())
+            if (toy.icon)
+                benchmark::DoNotOptimize(
+                    paint::keptPicture(folder.string(), toy.scene, [&toy] { return toy.icon(192); }));
+    };
+    each(); // painted and kept once
+    for (auto _ : state)
+        each();
+    std::filesystem::remove_all(folder);
+}
+
 BENCHMARK(BM_ShowcaseUiResting)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ShowcaseUiMoving)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ShowcaseFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MenuIcons)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuIconsKept)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

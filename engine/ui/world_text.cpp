@@ -16,6 +16,18 @@ void WorldText::onCreate() {
     r->mesh = m_mesh;
     r->setSharedMaterial(m_material);
     r->castShadows = false;
+    // Kept buffers: a label of up to kKeptGlyphs characters never reallocates
+    // when its text changes (scores, counters).
+    m_builtText.reserve(kKeptGlyphs);
+    m_builtFont.reserve(32);
+    m_layout.codepoints.reserve(kKeptGlyphs);
+    m_layout.glyphs.reserve(kKeptGlyphs);
+    m_layout.lines.reserve(8);
+    m_mesh->positions.reserve(4 * kKeptGlyphs);
+    m_mesh->uvs.reserve(4 * kKeptGlyphs);
+    m_mesh->colors.reserve(4 * kKeptGlyphs);
+    m_mesh->normals.reserve(4 * kKeptGlyphs);
+    m_mesh->triangles().reserve(6 * kKeptGlyphs);
     refresh();
 }
 
@@ -31,7 +43,14 @@ void WorldText::refresh() {
         return;
     m_builtText = text, m_builtFont = font, m_builtSize = characterSize, m_builtPx = fontSize;
     m_builtSpacing = lineSpacing, m_builtColor = color, m_builtAnchor = anchor, m_builtAlign = alignment;
-    m_mesh->clear();
+    // Emptied in place (Mesh::clear would drop the index buffer's storage).
+    m_mesh->positions.clear();
+    m_mesh->uvs.clear();
+    m_mesh->colors.clear();
+    m_mesh->normals.clear();
+    m_mesh->tangents.clear();
+    m_mesh->triangles().clear();
+    m_mesh->markChanged();
     if (!atlas || text.empty()) {
         m_builtAtlas = atlasVersion;
         return;

@@ -48,6 +48,7 @@ class WorldText : public Component {
     const MeshPtr& mesh() const { return m_mesh; }
 
   private:
+    static constexpr size_t kKeptGlyphs = 48;
     MeshPtr m_mesh = std::make_shared<Mesh>();
     MaterialPtr m_material;
     TextLayout m_layout;

@@ -50,7 +50,7 @@ void Input::reset() {
     for (auto& f : m_fingers)
         f = {};
     m_touchCount = 0;
-    m_primaryFinger = -1;
+    m_primaryFinger = m_soloFinger = -1;
     for (auto& b : m_buttons)
         b = {};
     for (auto& k : m_keys)
@@ -191,6 +191,9 @@ void Input::beginFrame(float dt) {
 
     // Touches: began and ended are each reported for exactly one frame.
     m_touchCount = 0;
+    // Without multi-touch the one finger reported is the first one down (the
+    // pointer's), kept until its end is reported; later fingers stay ignored.
+    if (m_soloFinger < 0 || !m_fingers[size_t(m_soloFinger)].active) m_soloFinger = m_primaryFinger;
     for (int id = 0; id < kMaxFingers; ++id) {
         Finger& f = m_fingers[size_t(id)];
         if (!f.active) continue;
@@ -211,7 +214,7 @@ void Input::beginFrame(float dt) {
             t.phase = t.deltaPosition.sqrLength() > 0 ? TouchPhase::Moved : TouchPhase::Stationary;
         }
         f.lastPos = f.pos;
-        if (!multiTouchEnabled && m_touchCount > 0) continue;
+        if (!multiTouchEnabled && id != m_soloFinger) continue;
         m_touches[m_touchCount++] = t;
     }
 

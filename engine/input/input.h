@@ -11,7 +11,8 @@
 //    `mouseActsAsTouch` (the default: the mouse is the finger on the desktop).
 //  - Touches act as the primary pointer: the pointer follows the first finger
 //    down; `pointerDown()` is true in the frame it went down.
-//  - With `multiTouchEnabled` off only the first finger is reported.
+//  - With `multiTouchEnabled` off only the first finger down is reported,
+//    until it lifts; fingers that came down meanwhile stay ignored.
 //  - Inside a physics step (`setInPhysicsStep`), the "this frame" edges report
 //    what happened since the previous physics step, so a press is seen by
 //    exactly one step even when several run per frame.
@@ -222,6 +223,7 @@ class Input {
     std::array<Touch, kMaxFingers> m_touches;
     size_t m_touchCount = 0;
     int m_primaryFinger = -1;
+    int m_soloFinger = -1; // the finger reported while multi-touch is off
 
     std::array<Edge, 3> m_buttons;
     std::array<Edge, size_t(Key::Count)> m_keys;

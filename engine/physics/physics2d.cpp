@@ -2,6 +2,7 @@
 #include "engine/physics/physics2d.h"
 
 #include "engine/physics/deliver.h"
+#include "engine/physics/layer_matrix.h"
 
 #include <box2d/box2d.h>
 
@@ -53,8 +54,6 @@ struct Physics2D::World : b2ContactListener, b2ContactFilter {
     explicit World(Physics2D& s) : sys(s), engine(s.engine()), world(b2Vec2(0, -9.81f)) {
         world.SetContactListener(this);
         world.SetContactFilter(this);
-        for (auto& m : layerMask)
-            m = kAllLayers;
         events.reserve(128);
         counts.reserve(128);
     }
@@ -74,7 +73,7 @@ struct Physics2D::World : b2ContactListener, b2ContactFilter {
     Physics2D& sys;
     Engine& engine;
     b2World world;
-    uint32_t layerMask[32];
+    LayerMatrix layers;
     uint32_t nextSerial = 1;
     bool unloading = false;
     std::vector<RigidBody2D*> bodies;
@@ -102,11 +101,18 @@ struct Physics2D::World : b2ContactListener, b2ContactFilter {
         return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
     }
 
+    /// Every fixture asks the contact filter again (after a layer switch).
+    void refilter() {
+        for (b2Body* body = world.GetBodyList(); body; body = body->GetNext())
+            for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+                f->Refilter();
+    }
+
     bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
         Collider2D* a = colliderOf(fa);
         Collider2D* b = colliderOf(fb);
         if (!a || !b) return true;
-        return (layerMask[a->object().layer()] >> b->object().layer()) & 1u;
+        return layers.collides(a->object().layer(), b->object().layer());
     }
     void BeginContact(b2Contact* c) override { record(c, true); }
     void EndContact(b2Contact* c) override { record(c, false); }
@@ -612,34 +618,15 @@ void Physics2D::setGravity(Vec2 g) {
 }
 
 void Physics2D::ignoreLayerCollision(int a, int b, bool ignore) {
-    if (a < 0 || a > 31 || b < 0 || b > 31) return;
-    auto& m = m_world->layerMask;
-    if (ignore) {
-        m[a] &= ~(1u << b);
-        m[b] &= ~(1u << a);
-    } else {
-        m[a] |= 1u << b;
-        m[b] |= 1u << a;
-    }
-    for (b2Body* body = m_world->world.GetBodyList(); body; body = body->GetNext())
-        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
-            f->Refilter();
+    if (m_world->layers.set(a, b, !ignore)) m_world->refilter();
 }
 
-bool Physics2D::getIgnoreLayerCollision(int a, int b) const {
-    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
-    return !((m_world->layerMask[a] >> b) & 1u);
-}
+bool Physics2D::getIgnoreLayerCollision(int a, int b) const { return m_world->layers.ignored(a, b); }
 
 void Physics2D::resetSettings() {
     setGravity({0, -9.81f});
-    for (int a = 0; a < 32; ++a)
-        ignoreLayerCollision(a, a, false);
-    for (auto& m : m_world->layerMask)
-        m = kAllLayers;
-    for (b2Body* body = m_world->world.GetBodyList(); body; body = body->GetNext())
-        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
-            f->Refilter();
+    m_world->layers.reset();
+    m_world->refilter();
 }
 
 int Physics2D::bodyCount() const { return int(m_world->bodies.size()); }

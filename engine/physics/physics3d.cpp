@@ -30,27 +30,14 @@ void Physics3D::setGravity(Vec3 g) {
 }
 
 void Physics3D::ignoreLayerCollision(int a, int b, bool ignore) {
-    if (a < 0 || a > 31 || b < 0 || b > 31) return;
-    auto& m = m_world->layerMask;
-    if (ignore) {
-        m[a] &= ~(1u << b);
-        m[b] &= ~(1u << a);
-    } else {
-        m[a] |= 1u << b;
-        m[b] |= 1u << a;
-    }
-    m_world->filterChanged = true;
+    if (m_world->layers.set(a, b, !ignore)) m_world->filterChanged = true;
 }
 
-bool Physics3D::getIgnoreLayerCollision(int a, int b) const {
-    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
-    return !((m_world->layerMask[a] >> b) & 1u);
-}
+bool Physics3D::getIgnoreLayerCollision(int a, int b) const { return m_world->layers.ignored(a, b); }
 
 void Physics3D::resetSettings() {
     setGravity({0, -9.81f, 0});
-    for (auto& m : m_world->layerMask)
-        m = kAllLayers;
+    m_world->layers.reset();
     m_world->filterChanged = true;
 }
 

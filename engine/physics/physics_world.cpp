@@ -89,8 +89,6 @@ Physics3D::World::World(Physics3D& owner) : sys(owner), engine(owner.engine()) {
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setForceUpdateAllAabbs(false);
     world.setGravity(bt(owner.gravity()));
-    for (auto& m : layerMask)
-        m = kAllLayers;
     gContactAddedCallback = &materialCallback;
     bodies.reserve(256);
     colliders.reserve(256);
@@ -134,7 +132,7 @@ bool Physics3D::World::Filter::needBroadphaseCollision(btBroadphaseProxy* pa, bt
     if (!ta->body && !tb->body) return false;
     const bool trig = ta->trigger || tb->trigger;
     if (!trig && !isDynamic(ta->body) && !isDynamic(tb->body)) return false;
-    return (w->layerMask[layerOf(*ta)] >> layerOf(*tb)) & 1u;
+    return w->layers.collides(layerOf(*ta), layerOf(*tb));
 }
 
 // ---------------------------------------------------------------- registration

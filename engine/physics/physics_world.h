@@ -10,6 +10,7 @@
 
 #include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
+#include "engine/physics/layer_matrix.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigid_body.h"
 
@@ -133,7 +134,7 @@ struct Physics3D::World {
         bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
     } filter;
 
-    uint32_t layerMask[32];
+    LayerMatrix layers;
     bool filterChanged = false;
     uint32_t nextSerial = 1;
     float lastDt = 0.02f;

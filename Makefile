@@ -29,7 +29,8 @@ test: build
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy $$b; done
 
-asan: deps
+asan:
+	@scripts/deps asan
 	@cmake --preset asan >/dev/null && cmake --build --preset asan -j $(JOBS) && \
 	  cd build-asan && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)
 

@@ -346,7 +346,7 @@ TEST(AppOpen, AnAdvertIsValidForFourHours) {
         r.t.advance(1.0f);
         AppOpenAdManager& open = *AppOpenAdManager::instance();
         const auto loaded = open.loadTime;
-        open.clock = [loaded, age] { return loaded + age; };
+        open.clock = [loaded, age = age] { return loaded + age; };
         r.t.engine().focus(false);
         r.t.engine().focus(true);
         EXPECT_EQ(r.net().fullScreenShowing(), shown) << age.count();

@@ -83,6 +83,7 @@ std::string replayHint(const Options& o) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
     Options opt;
     std::string error;
     if (!parseOptions(std::vector<std::string>(argv + 1, argv + argc), opt, error)) {
@@ -144,6 +145,16 @@ int main(int argc, char** argv) {
     }
 
     Engine engine(config);
+    bool presented = false;
+    auto present = [&](Window& w) {
+        w.swapBuffers();
+        if (presented) return;
+        presented = true; // the start-up benchmark waits for this line
+        engine.log().info(
+            "first frame presented, ",
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count(),
+            " ms after start");
+    };
     WindowConfig wc;
     wc.width = opt.width;
     wc.height = opt.height;
@@ -191,7 +202,7 @@ int main(int argc, char** argv) {
             }
             engine.frame(dt);
             played += dt;
-            window->swapBuffers();
+            present(*window);
             if (recorder) recorder->flush();
             if (int fps = engine.time().targetFrameRate(); fps > 0)
                 std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(
@@ -227,7 +238,7 @@ int main(int argc, char** argv) {
     loop.screenshotAtEnd = !opt.screenshot.empty();
     if (window) {
         loop.poll = [&window] { window->pollEvents(); };
-        loop.present = [&window] { window->swapBuffers(); };
+        loop.present = [&window, &present] { present(*window); };
     }
     loop.run();
 

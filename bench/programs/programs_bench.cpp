@@ -7,7 +7,12 @@
 //    (bowling_game.txt), headless, drawing only its screenshots.
 //  - BowlingFrame/<draw>: one scripted frame of bowling (two throws, 12
 //    simulated seconds) drawing every frame or only what is looked at.
+//  - SameTimeTaps/<n>: the runner playing n taps due at one time (and their
+//    releases a frame later) into an engine: linear in n.
 // Times are wall clock, in milliseconds; each reports the median of its runs.
+#include "engine/core/engine.h"
+#include "programs/fidgetbox/script.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -117,6 +122,23 @@ void BowlingFrame(benchmark::State& state, const char* draw) {
     }
     state.counters["simulated_s"] = 12;
 }
+
+void SameTimeTaps(benchmark::State& state) {
+    std::string text;
+    for (int64_t i = 0; i < state.range(0); ++i)
+        text += "at 1 tap 10 10\n";
+    const fb::ParsedScript script = fb::parseScript(text);
+    fb::Engine engine;
+    engine.log().setEchoLevel(fb::LogLevel::Off);
+    for (auto _ : state) {
+        fb::ScriptRunner runner(engine, script.commands);
+        runner.beforeFrame(1.0);
+        runner.beforeFrame(1.0 + 1.0 / 60);
+        benchmark::DoNotOptimize(runner.finished());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(SameTimeTaps)->Range(1000, 200000)->Unit(benchmark::kMillisecond)->Complexity();
 
 // Medians of several runs; the process is the unit, so one iteration a run.
 #define FB_WALL(b)                                                                                           \

@@ -115,6 +115,8 @@ struct ReplayCase {
     std::vector<const char*> recorded; // lines the recording must hold
 };
 
+void PrintTo(const ReplayCase& c, std::ostream* os) { *os << c.scene; }
+
 class RecordAndReplay : public ::testing::TestWithParam<ReplayCase> {};
 
 TEST_P(RecordAndReplay, ReachesTheSameState) {

@@ -4,6 +4,8 @@
 #include "app/start_scene.h"
 #include "bowling/bowling_look.h"
 #include "bowling/bowling_scenes.h"
+#include "cards/card_look.h"
+#include "cards/card_scene.h"
 #include "engine/render/demo_scene.h"
 #include "samples/showcase.h"
 #include "toys/pop/pop_icons.h"
@@ -37,6 +39,7 @@ std::vector<SceneInfo> makeScenes() {
         // The toys, in menu order (each takes the next free index).
         {-1, pop::kBubbleWrapScene, "Bubble Wrap", pop::bubbleWrapIcon, pop::buildBubbleWrap},
         {-1, pop::kTwoBoardPopItScene, "Double Pop-It", pop::doublePopItIcon, pop::buildTwoBoardPopIt},
+        {-1, cards::kSceneName, "Card Memory", cards::icon, cards::build},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

@@ -4,6 +4,8 @@
 #include "bowling/scoreboard.h"
 #include "engine/core/engine.h"
 
+#include <cstdio>
+
 namespace BowlingKit {
 
 using B = BaseGameManager;
@@ -175,7 +177,11 @@ void GameScript::nextTurn() {
 
 void GameScript::showFrame() {
     if (m_gameover) return;
-    B::showTitleCard("Frame " + std::to_string(m_frame + 1) + " throw " + std::to_string(m_throw + 1));
+    char title[48];
+    std::snprintf(title, sizeof title, "Frame %d throw %d", m_frame + 1, m_throw + 1);
+    m_title.reserve(sizeof title);
+    m_title.assign(title);
+    B::showTitleCard(m_title);
 }
 
 // ---------------------------------------------------------------- DummyScene

@@ -113,6 +113,7 @@ class GameScript : public Referee {
     bool m_canReset = true;
     int m_currentTurn = 0;
     fb::Ref<Scoreboard> m_scoreboard;
+    std::string m_title; // the frame title, kept between throws
 };
 
 class DummyScene : public Referee {

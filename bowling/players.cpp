@@ -240,12 +240,18 @@ void HumanPlayer::onFrame() {
 // ---------------------------------------------------------------- AIPlayer
 void AIPlayer::onCreate() { collectPins(); }
 
+void AIPlayer::onStart() {
+    BasePlayer::onStart();
+    if (m_pins.empty()) collectPins(); // the rack came after the player
+}
+
 void AIPlayer::collectPins() {
     std::vector<Pin*> pins;
     engine().scenes().findComponents(pins);
     m_pins.clear();
     for (auto* p : pins)
         m_pins.emplace_back(p);
+    m_places.reserve(m_pins.size());
 }
 
 void AIPlayer::onFrame() {
@@ -295,11 +301,14 @@ fb::Task AIPlayer::fireBallIE() {
 }
 
 std::string playerName(fb::Engine& engine, int playerIndex) {
-    std::vector<AIPlayer*> computers;
-    engine.scenes().findComponents(computers, true);
-    const bool computer = std::any_of(computers.begin(), computers.end(),
-                                      [&](AIPlayer* p) { return p->playerIndex == playerIndex; });
-    if (computer && computers.size() > 1) return "Computer " + std::to_string(playerIndex + 1);
+    int computers = 0;
+    bool computer = false;
+    for (const auto& o : engine.scenes().active().objects())
+        if (auto* ai = o->destroyed() ? nullptr : o->get<AIPlayer>()) {
+            ++computers;
+            computer = computer || ai->playerIndex == playerIndex;
+        }
+    if (computer && computers > 1) return "Computer " + std::to_string(playerIndex + 1);
     return rules::playerName(playerIndex, computer);
 }
 

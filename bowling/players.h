@@ -167,6 +167,7 @@ class AIPlayer : public BasePlayer {
     float aiWaitTime = 1;
 
     void onCreate() override;
+    void onStart() override;
     void onFrame() override;
     /// Keeps a throw that is being prepared: the turn can pass to the
     /// computer just before the players are reset.

@@ -91,14 +91,17 @@ void ScreenView::onLateFrame() {
     if (!t) return;
     auto* text = t->get<fb::ui::Text>();
     // The caption is rebuilt only when the label or the picture changed (no per-frame allocation).
+    if (m_shownLabel.capacity() < 48) m_shownLabel.reserve(48);
     const std::string& labelText = label ? label->text : m_shownLabel;
     const std::string& picture = pic ? pic->picture : m_shownPicture;
     if (labelText != m_shownLabel || picture != m_shownPicture || text->text.empty() != m_shownCaptionEmpty) {
         m_shownLabel = labelText;
         m_shownPicture = picture;
-        std::string caption = labelText;
-        if (!picture.empty()) caption += (caption.empty() ? "" : ": ") + picture;
-        text->text = std::move(caption);
+        // Built in place: the text keeps its storage from one caption to the next.
+        std::string& caption = text->text;
+        caption.reserve(48);
+        caption.assign(labelText);
+        if (!picture.empty()) caption.append(caption.empty() ? "" : ": ").append(picture);
         m_shownCaptionEmpty = text->text.empty();
     }
     text->fontSize = fontSize;

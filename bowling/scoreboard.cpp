@@ -12,6 +12,12 @@
 namespace BowlingKit {
 
 // ---------------------------------------------------------------- PlayerScore
+PlayerScore::PlayerScore() {
+    m_rolls.reserve(32);
+    for (int f = 0; f < 10; ++f)
+        m_rollFrameCount[f] = 0; // no roll yet: the same total as a missing frame
+}
+
 void PlayerScore::addScore(int s, int frameIndex) {
     m_rolls.push_back(s);
     m_rollFrameCount[frameIndex] = int(m_rolls.size());
@@ -102,11 +108,12 @@ void Scoreboard::makeLabel(const std::string& name, const std::string& font, con
 }
 
 void Scoreboard::onCreate() {
+    // Label objects are named by the 1-based frame number.
     for (int f = 1; f <= 10; ++f)
-        makeLabel("f" + std::to_string(f) + "s", "HFF Light Petals 32", "8");
+        makeLabel(totalKey(f), "HFF Light Petals 32", "8");
     for (int f = 1; f <= 10; ++f)
         for (int t = 1; t <= 2; ++t)
-            makeLabel("f" + std::to_string(f) + "t" + std::to_string(t), "HFF Light Petals 20", "X");
+            makeLabel(markKey(f, t), "HFF Light Petals 20", "X");
     makeLabel("f10t3", "HFF Light Petals 20", "X");
 
     auto lookUp = [this](const std::string& key, const std::string& name) {
@@ -116,10 +123,9 @@ void Scoreboard::onCreate() {
         m_frameLabels[key] = l;
     };
     for (int i = 0; i < 10; ++i) {
-        const std::string n = std::to_string(i + 1);
-        lookUp(markKey(i, 1), "f" + n + "t1");
-        lookUp(markKey(i, 2), "f" + n + "t2");
-        lookUp(totalKey(i), "f" + n + "s");
+        lookUp(markKey(i, 1), markKey(i + 1, 1));
+        lookUp(markKey(i, 2), markKey(i + 1, 2));
+        lookUp(totalKey(i), totalKey(i + 1));
     }
     lookUp("f9t3", "f10t3");
 
@@ -131,6 +137,12 @@ void Scoreboard::onCreate() {
 
     for (int i = 0; i < MAX_PLAYERS; ++i)
         if (!m_playerScore.count(i)) m_playerScore[i] = &object().add<PlayerScore>();
+    // Every mark's place exists from the start (empty: nothing written yet),
+    // so writing a mark during the game allocates nothing.
+    for (int p = 0; p < MAX_PLAYERS; ++p)
+        for (int f = 0; f < 10; ++f)
+            for (int t = 1; t <= 3; ++t)
+                m_dictionary[markKey(f, t).append("player").append(std::to_string(p))];
 }
 
 void Scoreboard::onEnable() { m_hub.on(); }
@@ -193,12 +205,12 @@ void Scoreboard::onSetScore(int frameIndex, int throwIndex, int s, bool gutter, 
     case rules::ThrowKind::Strike:
         BaseGameManager::showTitleCard("Strike!");
         BaseGameManager::strikeUI();
-        mark = "X";
+        mark.assign(1, 'X');
         break;
     case rules::ThrowKind::Spare:
         BaseGameManager::showTitleCard("Spare!");
         BaseGameManager::spareUI();
-        mark = "/";
+        mark.assign(1, '/');
         break;
     case rules::ThrowKind::Count:
         BaseGameManager::showTitleCard(std::to_string(s) + " Pins!");
@@ -219,7 +231,7 @@ void Scoreboard::onSetScore(int frameIndex, int throwIndex, int s, bool gutter, 
             auto label = m_frameLabels.find(k);
             if (label == m_frameLabels.end()) continue;
             auto stored = m_dictionary.find(k + suffix);
-            if (stored == m_dictionary.end()) continue;
+            if (stored == m_dictionary.end() || stored->second.empty()) continue;
             if (auto* l = label->second.get()) l->setText(stored->second);
         }
 }

@@ -42,6 +42,9 @@ class PlayerScore : public fb::Component {
     int currentRoll = 0;
     int score = 0;
 
+    /// Room for a whole game is made up front (a game records without allocating).
+    PlayerScore();
+
     void addScore(int score, int frameIndex);
     /// Cumulative total after frame `index`; updates m_score and m_perfectGame.
     int getScoreForFrame(int index);

@@ -21,6 +21,7 @@
 #include "engine/core/component.h"
 
 #include <string>
+#include <string_view>
 
 namespace BowlingKit {
 
@@ -32,7 +33,8 @@ class Label : public fb::Component {
     bool upperCenter = false;
     fb::Color color = fb::Color::white();
 
-    void setText(std::string t) { text = std::move(t); }
+    /// Keeps the text's storage: a steady game sets its labels without allocating.
+    void setText(std::string_view t);
 };
 
 class Picture : public fb::Component {

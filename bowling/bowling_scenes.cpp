@@ -1,6 +1,7 @@
 #include "bowling/bowling_scenes.h"
 #include "app/look.h"
 #include "app/settings_bar.h"
+#include "toys/kit/stage.h"
 
 #include "bowling/bowling_look.h"
 #include "bowling/game_script.h"
@@ -311,14 +312,15 @@ void addPinSetterMotion(PinSetter& setter, fb::SceneObject& assembly, fb::SceneO
 
 // ---------------------------------------------------------------- shared scene parts
 fb::Camera& camera(fb::Scene& s, SceneObject* parent, Vec3 local, Vec3 euler, Color clear) {
-    auto& o = s.createObject("Main Camera", parent);
-    o.setTag("MainCamera");
-    o.transform().setLocalPosition(local);
-    o.transform().setLocalEulerAngles(euler);
-    auto& cam = o.add<fb::Camera>();
-    cam.fieldOfView = 50;
-    cam.clearColor = clear;
-    o.add<fb::AudioListener>();
+    fb::kit::StageOptions o;
+    o.fieldOfView = 50;
+    o.clear = clear;
+    auto& cam = fb::kit::addMainCamera(s, o);
+    auto& t = cam.object().transform();
+    if (parent) t.setParent(&parent->transform(), false);
+    t.setLocalPosition(local);
+    t.setLocalEulerAngles(euler);
+    cam.object().add<fb::AudioListener>();
     return cam;
 }
 

@@ -362,9 +362,12 @@ uint64_t checksum(const std::vector<uint8_t>& bytes) {
 // File: "FBPICT1\n", build id length (u32) and bytes, width, height (i32),
 // checksum of the pixels (u64), then the RGBA pixels.
 constexpr char kMagic[8] = {'F', 'B', 'P', 'I', 'C', 'T', '1', '\n'};
-constexpr int kMaxSide = 8192;
+constexpr int kMaxSide = 4096;
 
 bool readKept(const std::string& path, Image& out) {
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(path, ec);
+    if (ec) return false;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     char magic[8];
@@ -376,7 +379,8 @@ bool readKept(const std::string& path, Image& out) {
     std::string id(ok ? idLen : 0, '\0');
     ok = ok && std::fread(id.data(), 1, id.size(), f) == id.size() && id == buildId() &&
          std::fread(&w, sizeof w, 1, f) == 1 && std::fread(&h, sizeof h, 1, f) == 1 && w > 0 && h > 0 &&
-         w <= kMaxSide && h <= kMaxSide && std::fread(&sum, sizeof sum, 1, f) == 1;
+         w <= kMaxSide && h <= kMaxSide && std::fread(&sum, sizeof sum, 1, f) == 1 &&
+         bytes == 8 + 4 + idLen + 4 + 4 + 8 + uint64_t(w) * uint64_t(h) * 4; // before making room for it
     if (ok) {
         out.width = w;
         out.height = h;

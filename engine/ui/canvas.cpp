@@ -38,6 +38,7 @@ float CanvasScaler::computeScale(int w, int h) const {
 }
 
 bool groupsInteractable(const SceneObject& o) {
+    if (CanvasGroup::count() == 0) return true; // the usual case: no type lookups up the chain
     for (const SceneObject* p = &o; p; p = p->parent())
         if (auto* g = p->get<CanvasGroup>(); g && g->enabled() && !g->interactable) return false;
     return true;

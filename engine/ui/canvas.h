@@ -57,6 +57,14 @@ class CanvasGroup : public Component {
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;
+
+    CanvasGroup() { ++s_count; }
+    ~CanvasGroup() override { --s_count; }
+    /// How many exist in the process: with none, nothing needs looking up.
+    static int count() { return s_count; }
+
+  private:
+    static inline int s_count = 0;
 };
 
 class RectMask : public Component {};

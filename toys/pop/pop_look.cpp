@@ -22,11 +22,13 @@ const std::array<Color, 8>& rainbow() {
 }
 
 MeshPtr domeMesh(float radius, float height) {
-    content::Profile p = bubbleDomeProfile(height / radius, false, 12);
-    // Skirt: the wall goes on below the base, into the board.
-    p.front() = {0, -0.6f};
-    p.insert(p.begin() + 1, Vec2{1, -0.6f});
-    auto m = content::lathe(p, 40);
+    // Seen from above at a few dozen pixels across: 24 sides and 8 steps up
+    // the wall keep the outline within half a pixel of a circle.
+    content::Profile p = bubbleDomeProfile(height / radius, false, 8);
+    // A short skirt goes on below the base into the board, so the bubble
+    // always meets it; the base itself is never seen, so it stays open.
+    p.front() = {1, -0.25f};
+    auto m = content::lathe(p, 24, {.capEnds = false});
     return content::combine({{m, Mat4::scale({radius, radius, radius})}});
 }
 

@@ -26,7 +26,7 @@ void TapBubble::showCount() {
 void TapBubble::onFrame() {
     if (!engine().input().pointerDown()) return;
     SceneObject* hit = m_pick.under(engine(), 1u << kBubbleLayer);
-    if (!hit || hit != bubble.get()) return;
+    if (!hit) return;
     hit->setActive(false);
     ++pops;
     showCount();
@@ -57,6 +57,7 @@ void build(Scene& scene) {
     label.anchoredPosition = {0, -120};
     auto& text = label.object().add<ui::Text>();
     text.fontSize = 96;
+    text.color = Color::hex(0x3A2E7A);
     text.alignment = ui::Alignment::MiddleCenter;
 
     auto& toy = scene.createObject("TapBubble").add<TapBubble>();

@@ -8,23 +8,18 @@
 // switches sound and vibration and leads home.
 #pragma once
 
+#include "engine/audio/audio_source.h"
 #include "engine/content/pictures.h"
 #include "engine/core/task.h"
+#include "engine/ui/text.h"
 #include "toys/kit/pick.h"
-
-namespace fb {
-class AudioSource;
-namespace ui {
-class Text;
-}
-} // namespace fb
 
 namespace fb::toy_template {
 
 inline constexpr const char* kSceneName = "Template";
 inline constexpr int kBubbleLayer = 8;
 
-/// Pops the bubble under a tap, counts it and brings it back after kRefill.
+/// Pops the bubble under a tap, counts it and brings it back kRefill later.
 class TapBubble : public Component {
   public:
     static constexpr float kRefill = 0.5f;

@@ -7,6 +7,7 @@
 #include "cards/card_look.h"
 #include "cards/card_scene.h"
 #include "engine/render/demo_scene.h"
+#include "flip/bottle_flip.h"
 #include "samples/showcase.h"
 #include "toys/pop/pop_icons.h"
 #include "toys/pop/pop_scenes.h"
@@ -40,6 +41,7 @@ std::vector<SceneInfo> makeScenes() {
         {-1, pop::kBubbleWrapScene, "Bubble Wrap", pop::bubbleWrapIcon, pop::buildBubbleWrap},
         {-1, pop::kTwoBoardPopItScene, "Double Pop-It", pop::doublePopItIcon, pop::buildTwoBoardPopIt},
         {-1, cards::kSceneName, "Card Memory", cards::icon, cards::build},
+        {-1, flip::kBottleFlipScene, "Bottle Flip", flip::bottleFlipIcon, flip::buildBottleFlip},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

@@ -62,7 +62,7 @@ const AlleyLook kMaple{Color::hex(0xF0CF98),
                        Color::hex(0xE8453C),
                        0.85f,
                        false,
-                       Color::hex(0xE8453C),
+                       Color::hex(0xC62828),
                        Color::white()};
 const AlleyLook kNeon{Color::hex(0x9A6A48),
                       Color::hex(0x5C3A26),

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace BowlingKit;
 
 namespace {
@@ -155,6 +158,54 @@ TEST(BowlingScene, TheMenuOffersNoOnlineGameAndOneDeviceObjectLivesOn) {
         std::vector<RotateDevice*> devices;
         t.engine().scenes().findComponents(devices, true);
         EXPECT_EQ(devices.size(), 1u) << "after loading " << index;
+    }
+}
+
+TEST(BowlingScene, TheMenuShowsTheAlleyFromTheStartAndOffersThePracticeLane) {
+    fb::test::TestEngine t(bowlingBuild(), kMenu);
+    t.muteLog();
+    t.step();
+    t.step();
+    auto* alley = t.engine().scenes().findComponent<MainMenuState>()->selectedAlley.get();
+    ASSERT_TRUE(alley && alley->image());
+    EXPECT_EQ(alley->image()->picture, "Maple");
+    BaseGameManager::buttonPress("AlleyToggle");
+    BaseGameManager::buttonPress("AlleyToggle");
+    EXPECT_EQ(alley->image()->picture, "Practice");
+    BaseGameManager::buttonPress("StartGame");
+    t.advance(0.3f);
+    EXPECT_EQ(t.engine().scenes().activeIndex(), kMenu + 3);
+    EXPECT_TRUE(t.engine().scenes().findComponent<DummyScene>());
+    EXPECT_EQ(t.errors(), 0);
+}
+
+/// WCAG contrast of two colours (1 to 21).
+float contrast(fb::Color a, fb::Color b) {
+    auto lum = [](fb::Color c) {
+        auto ch = [](float v) { return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+        return 0.2126f * ch(c.r) + 0.7152f * ch(c.g) + 0.0722f * ch(c.b);
+    };
+    const float la = lum(a), lb = lum(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+TEST(BowlingScene, TheTitleCardIsDrawnAboveTheFadeAndReadsWellOnBothAlleys) {
+    for (int alley : {kMenu + 1, kMenu + 2}) {
+        fb::test::TestEngine t(bowlingBuild(), alley);
+        t.muteLog();
+        t.step();
+        t.step();
+        int fade = -1, card = -1, i = 0;
+        for (auto* child : t.find("BowlingCanvas")->transform().children()) {
+            if (child->object().name() == "Fade view") fade = i;
+            if (child->object().name() == "CardBack view") card = i;
+            ++i;
+        }
+        ASSERT_GE(fade, 0);
+        EXPECT_GT(card, fade) << "alley " << alley << ": the card is drawn after (above) the fade";
+        auto* back = t.find("CardBack");
+        EXPECT_GE(contrast(back->get<Picture>()->color, back->get<Label>()->color), 4.5f)
+            << "alley " << alley;
     }
 }
 

@@ -3,6 +3,7 @@
 // painting of the menu's icons at the size the menu shows them, and reading
 // them back from the data folder.
 #include "app/build_list.h"
+#include "bench/support/alloc_count.h"
 #include "engine/audio/audio.h"
 #include "engine/content/pictures.h"
 #include "engine/render/renderer.h"
@@ -37,12 +38,17 @@ void showcaseUi(benchmark::State& state, bool moving) {
     auto engine = showcase();
     auto& ui = ui::UiSystem::of(*engine);
     float x = 300;
+    long long allocs = 0, frames = 0;
     for (auto _ : state) {
+        const long long before = bench::allocations();
         if (moving) engine->input().mouseMove({x = x > 900 ? 300 : x + 1, 400});
         ui.beginFrame();
         ui.lateFrame();
         Renderer::of(*engine).overlay().clear();
+        allocs += bench::allocations() - before;
+        ++frames;
     }
+    state.counters["allocs/frame"] = double(allocs) / double(frames ? frames : 1);
 }
 
 void BM_ShowcaseUiResting(benchmark::State& state) { showcaseUi(state, false); }
@@ -51,8 +57,14 @@ void BM_ShowcaseUiMoving(benchmark::State& state) { showcaseUi(state, true); }
 // A whole Showcase frame without GL, for the UI's share of it.
 void BM_ShowcaseFrame(benchmark::State& state) {
     auto engine = showcase();
-    for (auto _ : state)
+    long long allocs = 0, frames = 0;
+    for (auto _ : state) {
+        const long long before = bench::allocations();
         engine->frame(kDt);
+        allocs += bench::allocations() - before;
+        ++frames;
+    }
+    state.counters["allocs/frame"] = double(allocs) / double(frames ? frames : 1);
 }
 
 // Every toy's menu icon painted, and read back from a data folder as the menu

@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/physics2d.h"
 #include "engine/physics/recycling_heap.h"
 #include "engine/physics/rigid_body.h"
 
@@ -199,6 +200,36 @@ void BM_UnloadBodies(benchmark::State& state) {
     state.counters["bodies"] = n;
 }
 BENCHMARK(BM_UnloadBodies)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000);
+
+/// The same for the 2D world: N resting boxes on a floor.
+void BM_UnloadBodies2D(benchmark::State& state) {
+    const int n = int(state.range(0));
+    auto e = std::make_unique<Engine>();
+    e->log().setEchoLevel(LogLevel::Warning);
+    BuildList list;
+    list.set(0, "Empty", [](Scene&) {});
+    list.set(1, "Bodies", [n](Scene& s) {
+        auto& g = s.createObject("Ground");
+        g.transform().setPosition({0, -0.5f, 0});
+        g.add<BoxCollider2D>().size = {float(n) * 1.5f + 10, 1};
+        for (int i = 0; i < n; ++i) {
+            auto& o = s.createObject("Box");
+            o.transform().setPosition({float(i) * 1.5f - float(n) * 0.75f, 0.5f, 0});
+            o.add<BoxCollider2D>();
+            o.add<RigidBody2D>();
+        }
+    });
+    e->start(std::move(list), 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        e->scenes().loadNow(1);
+        e->frame(kDt); // the bodies enter the world and touch the floor
+        state.ResumeTiming();
+        e->scenes().loadNow(0);
+    }
+    state.counters["bodies"] = n;
+}
+BENCHMARK(BM_UnloadBodies2D)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000);
 
 } // namespace
 

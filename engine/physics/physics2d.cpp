@@ -202,6 +202,44 @@ struct Physics2D::World : b2ContactListener, b2ContactFilter {
         bi.sys = nullptr;
     }
 
+    /// Takes every body and collider of `scene` out at once (scene unload):
+    /// one pass over each list, no contact bookkeeping per destroyed body.
+    void unloadScene(const Scene& scene) {
+        unloading = true;
+        events.clear();
+        auto leaving = [&](const Component* c) { return c && &c->scene() == &scene; };
+        std::vector<uint32_t> gone; // serials of the leaving colliders, sorted
+        world.SetContactListener(nullptr);
+        for (RigidBody2D* b : bodies)
+            if (leaving(b)) {
+                auto& bi = b->impl();
+                if (bi.body) world.DestroyBody(bi.body); // its fixtures and contacts too
+                bi.body = nullptr;
+                bi.attached.clear();
+                bi.sys = nullptr;
+            }
+        for (Collider2D* c : colliders)
+            if (leaving(c)) {
+                auto& ci = c->impl();
+                if (ci.own) world.DestroyBody(ci.own);
+                ci.own = nullptr;
+                ci.fixtures.clear();
+                ci.body = nullptr;
+                ci.dirty = ci.built = false;
+                ci.sys = nullptr;
+                gone.push_back(ci.serial);
+            }
+        world.SetContactListener(this);
+        std::sort(gone.begin(), gone.end());
+        std::erase_if(counts, [&](const Count& n) {
+            return std::binary_search(gone.begin(), gone.end(), uint32_t(n.key >> 32)) ||
+                   std::binary_search(gone.begin(), gone.end(), uint32_t(n.key));
+        });
+        std::erase_if(bodies, leaving);
+        std::erase_if(colliders, leaving);
+        std::erase_if(dirty, leaving);
+    }
+
     void addCollider(Collider2D& c) {
         c.impl().sys = &sys;
         c.impl().serial = nextSerial++;
@@ -633,10 +671,7 @@ int Physics2D::bodyCount() const { return int(m_world->bodies.size()); }
 
 void Physics2D::physicsStep(float dt) { m_world->step(dt); }
 void Physics2D::frame() { m_world->deliver(); }
-void Physics2D::sceneUnloading(Scene&) {
-    m_world->unloading = true;
-    m_world->events.clear();
-}
+void Physics2D::sceneUnloading(Scene& scene) { m_world->unloadScene(scene); }
 void Physics2D::sceneLoaded(Scene&) { m_world->unloading = false; }
 
 bool Physics2D::raycast(Vec2 origin, Vec2 direction, RaycastHit2D& hit, float distance, uint32_t layerMask,

@@ -69,6 +69,30 @@ TEST(Physics2D, ABoxFallsThroughATriggerAndLandsWithOneContact) {
     EXPECT_EQ(t.find("Ground")->get<Recorder2D>()->ends, 1);
 }
 
+TEST(Physics2D, UnloadKeepsSurvivorsSimulatingAndWakesThoseOnLeavingFloors) {
+    BuildList b;
+    b.set(0, "Floor", [](Scene& s) {
+        scene2d(s);
+        for (int i = 0; i < 8; ++i) {
+            auto& o = s.createObject("Crate");
+            o.transform().setPosition({2 + float(i), 0.5f, 0});
+            o.add<BoxCollider2D>().size = {0.9f, 1};
+            o.add<RigidBody2D>();
+        }
+    });
+    b.set(1, "Void", [](Scene&) {});
+    TestEngine t(std::move(b), 0);
+    t.setFrameTime(0.02f);
+    t.engine().scenes().dontDestroyOnLoad(*t.find("Box"));
+    t.advance(3);
+    ASSERT_NEAR(t.find("Box")->transform().position().y, 0.5f, 0.05f);
+    t.engine().scenes().load(1);
+    t.advance(1);
+    EXPECT_EQ(Physics2D::of(t.engine()).bodyCount(), 1);
+    EXPECT_LT(t.find("Box")->transform().position().y, -1); // its ground left with the old scene
+    EXPECT_EQ(t.errors(), 0);
+}
+
 TEST(Physics2D, RaycastHitsTheBodysObjectAndSkipsTriggers) {
     TestEngine t([](Scene& s) {
         scene2d(s);

@@ -4,7 +4,7 @@
 #include "app/settings_bar.h"
 #include "engine/core/engine.h"
 #include "engine/render/renderer.h"
-#include "engine/ui/canvas.h"
+#include "engine/ui/ui.h"
 
 namespace fb::kit {
 
@@ -46,6 +46,28 @@ Stage makeStage(Scene& scene, const StageOptions& o) {
     if (!o.canvas.empty()) s.canvas = &app::look::canvas(scene, o.canvas);
     if (o.settingsBar) s.bar = &app::addSettingsBar(scene);
     return s;
+}
+
+ui::Text& counterLabel(SceneObject& canvas, const std::string& text) {
+    auto& pill = ui::createElement(canvas, "CounterPanel");
+    pill.anchorMin = pill.anchorMax = {0.5f, 1};
+    pill.pivot = {0.5f, 1};
+    pill.sizeDelta = {360, 150};
+    pill.anchoredPosition = {0, -36};
+    auto& bg = pill.object().add<ui::Image>();
+    bg.sprite = ui::roundedSprite(pill.engine(), 48);
+    bg.type = ui::Image::Type::Sliced;
+    bg.color = Color(1, 1, 1, 0.85f);
+    bg.raycastTarget = false;
+    auto& label = ui::createElement(pill.object(), "Counter");
+    label.stretch();
+    auto& t = label.object().add<ui::Text>();
+    t.text = text;
+    t.font = "DejaVuSans-Bold";
+    t.fontSize = 96;
+    t.alignment = ui::Alignment::MiddleCenter;
+    t.color = Color::hex(0x3A2E7A);
+    return t;
 }
 
 } // namespace fb::kit

@@ -4,7 +4,7 @@
 //     kit::StageOptions o;
 //     o.clear = Color::hex(0x8FD3FF);      // override only what the toy cares about
 //     kit::Stage stage = kit::makeStage(scene, o);
-//     auto& counter = ui::createElement(stage.canvas->object(), "Counter");
+//     ui::Text& counter = kit::counterLabel(stage.canvas->object(), "0");
 //
 // Defaults: a camera 14 units above the origin looking straight down (screen
 // up = world +z, 38 degree field of view), a warm key light with soft
@@ -19,7 +19,8 @@
 
 namespace fb::ui {
 class Canvas;
-}
+class Text;
+} // namespace fb::ui
 namespace fb::app {
 class UIHandler;
 }
@@ -60,5 +61,8 @@ struct Stage {
 /// A camera tagged as the main camera (kMainCameraTag), named "Main Camera".
 Camera& addMainCamera(Scene& scene, const StageOptions& options = {});
 Stage makeStage(Scene& scene, const StageOptions& options = {});
+/// A big counter (or score) on a white pill at the top centre of `canvas`
+/// ("CounterPanel" holding the text "Counter").
+ui::Text& counterLabel(SceneObject& canvas, const std::string& text);
 
 } // namespace fb::kit

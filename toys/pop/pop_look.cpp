@@ -215,28 +215,6 @@ SpritePtr boardIcon(const content::Outline& outline, Color color, Color bubble) 
     return paint::makeSprite(std::move(img), "pop/boardicon");
 }
 
-ui::RectTransform& counterLabel(SceneObject& canvas, const std::string& text) {
-    auto& pill = ui::createElement(canvas, "CounterPanel");
-    pill.anchorMin = pill.anchorMax = {0.5f, 1};
-    pill.pivot = {0.5f, 1};
-    pill.sizeDelta = {360, 150};
-    pill.anchoredPosition = {0, -36};
-    auto& bg = pill.object().add<ui::Image>();
-    bg.sprite = ui::roundedSprite(pill.engine(), 48);
-    bg.type = ui::Image::Type::Sliced;
-    bg.color = Color(1, 1, 1, 0.85f);
-    bg.raycastTarget = false;
-    auto& label = ui::createElement(pill.object(), "Counter");
-    label.stretch();
-    auto& t = label.object().add<ui::Text>();
-    t.text = text;
-    t.font = "DejaVuSans-Bold";
-    t.fontSize = 96;
-    t.alignment = ui::Alignment::MiddleCenter;
-    t.color = Color::hex(0x3A2E7A);
-    return label;
-}
-
 void MeterFill::onLateFrame() {
     ui::Image* img = fill.get();
     ui::Slider* bar = object().get<ui::Slider>();

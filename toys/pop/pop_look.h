@@ -82,8 +82,6 @@ class MeterFill : public Component {
 std::array<SpritePtr, 5> emojiSprites(Engine& engine);
 /// A chooser-button picture: the outline's silhouette in `color` with a few bubbles.
 SpritePtr boardIcon(const content::Outline& outline, Color color, Color bubble);
-/// A big counter label at the top centre.
-ui::RectTransform& counterLabel(SceneObject& canvas, const std::string& text);
 
 /// Frames the boards: keeps the camera at a height (and offset) where the
 /// rectangle `centre` ± `halfExtents` (world x and z) fits the part of the

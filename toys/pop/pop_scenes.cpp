@@ -18,6 +18,7 @@
 #include "engine/ui/ui.h"
 #include "toys/kit/chooser.h"
 #include "toys/kit/feedback.h"
+#include "toys/kit/stage.h"
 #include "toys/pop/animal_fidget.h"
 #include "toys/pop/fidget_wrap.h"
 #include "toys/pop/pop_board.h"
@@ -142,8 +143,7 @@ void buildBubbleWrap(Scene& scene) {
             box.center = {0, 0.1f, 0};
             wrap.BubblesWrap.push_back(&b);
         }
-    auto& counter = look::counterLabel(ps.canvas(), "0");
-    wrap.TextCounter = counter.object().get<ui::Text>();
+    wrap.TextCounter = &kit::counterLabel(ps.canvas(), "0");
     look::buildMeter(ps.canvas(), wrap.meter);
     wrap.meter.DecreasePoint = 0.0025f;
     wrap.meter.PS = &look::addBurst(scene);

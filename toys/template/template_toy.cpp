@@ -5,7 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/ui/ui.h"
+#include "engine/ui/canvas.h"
 #include "toys/kit/feedback.h"
 #include "toys/kit/stage.h"
 
@@ -51,19 +51,10 @@ void build(Scene& scene) {
     r.setSharedMaterial(content::litMaterial(scene.engine(), Color::hex(0xFF6FB1), 0.7f));
     bubble.add<SphereCollider>().radius = 1.2f;
 
-    auto& label = ui::createElement(stage.canvas->object(), "Counter");
-    label.anchorMin = label.anchorMax = {0.5f, 1};
-    label.sizeDelta = {400, 160};
-    label.anchoredPosition = {0, -120};
-    auto& text = label.object().add<ui::Text>();
-    text.fontSize = 96;
-    text.color = Color::hex(0x3A2E7A);
-    text.alignment = ui::Alignment::MiddleCenter;
-
     auto& toy = scene.createObject("TapBubble").add<TapBubble>();
     toy.bubble = &bubble;
     toy.PopSound = kit::addPopSound(scene.createObject("PopSound"));
-    toy.counter = &text;
+    toy.counter = &kit::counterLabel(stage.canvas->object(), "0");
 }
 
 Image icon(int size) {

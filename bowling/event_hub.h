@@ -213,11 +213,8 @@ template <class T, class... Args> Listen listen(HubEvent<Args...>& event, void (
 /// removes them. Switching on twice (or off twice) does nothing more.
 class Subscriptions {
   public:
-    static constexpr int kMaxLinks = 8;
-    Subscriptions(fb::Component* owner, std::initializer_list<Listen> links) : m_owner(owner) {
-        for (const Listen& l : links)
-            if (m_count < kMaxLinks) m_links[size_t(m_count++)] = l;
-    }
+    Subscriptions(fb::Component* owner, std::initializer_list<Listen> links)
+        : m_owner(owner), m_links(links) {}
     Subscriptions(const Subscriptions&) = delete;
     Subscriptions& operator=(const Subscriptions&) = delete;
 
@@ -229,13 +226,12 @@ class Subscriptions {
     void toggle(bool on) {
         if (m_on == on) return;
         m_on = on;
-        for (int i = 0; i < m_count; ++i)
-            m_links[size_t(i)].toggle(m_links[size_t(i)], m_owner, on);
+        for (const Listen& l : m_links)
+            l.toggle(l, m_owner, on);
     }
 
     fb::Component* m_owner;
-    std::array<Listen, kMaxLinks> m_links{};
-    int m_count = 0;
+    std::vector<Listen> m_links; // made with the component, never changed
     bool m_on = false;
 };
 

@@ -99,7 +99,9 @@ void writeRows(const fs::path& p, const uint8_t* data, size_t size) {
         sqlite3_bind_int(insert, 2, kind);
         switch (cls) {
         case 0:
-            sqlite3_bind_int64(insert, 3, int64_t(std::strtoll(value.c_str(), nullptr, 10)) * 65537);
+            // Wraps on purpose: any 64-bit value, far beyond an int.
+            sqlite3_bind_int64(insert, 3,
+                               int64_t(uint64_t(std::strtoll(value.c_str(), nullptr, 10)) * 65537u));
             break;
         case 1:
             sqlite3_bind_double(insert, 3, std::strtod(value.c_str(), nullptr) * 1e300);

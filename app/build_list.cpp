@@ -8,6 +8,7 @@
 #include "cards/card_scene.h"
 #include "engine/render/demo_scene.h"
 #include "flip/bottle_flip.h"
+#include "flip/coin_flip.h"
 #include "samples/showcase.h"
 #include "toys/pop/pop_icons.h"
 #include "toys/pop/pop_scenes.h"
@@ -42,6 +43,7 @@ std::vector<SceneInfo> makeScenes() {
         {-1, pop::kTwoBoardPopItScene, "Double Pop-It", pop::doublePopItIcon, pop::buildTwoBoardPopIt},
         {-1, cards::kSceneName, "Card Memory", cards::icon, cards::build},
         {-1, flip::kBottleFlipScene, "Bottle Flip", flip::bottleFlipIcon, flip::buildBottleFlip},
+        {-1, flip::kCoinFlipScene, "Coin Flip", flip::coinFlipIcon, flip::buildCoinFlip},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

@@ -101,6 +101,95 @@ SceneObject& addTable(Scene& scene, int layer) {
     return table;
 }
 
+namespace {
+
+// A gold coin face on a clear square: a rim ring and `emblem` in the middle.
+Image coinFace(int size, bool heads) {
+    Image img(size, size);
+    paint::UnitCanvas c{img, float(size)};
+    const Vec2 o{0.5f, 0.5f};
+    const Color deep = Color::hex(0xD99A00), light = Color::hex(0xFFE27A);
+    c.circle(o, 0.5f, paint::Brush::radial({0.38f, 0.64f}, 0.7f, light, deep));
+    c.ring(o, 0.43f, 0.03f, Color::hex(0xB87800));
+    c.ring(o, 0.47f, 0.012f, Color::hex(0xFFF1B0));
+    if (heads) {
+        const content::Outline star = content::starOutline(5, 0.13f, 0.3f);
+        std::vector<Vec2> shadow, top;
+        for (Vec2 q : star) {
+            shadow.push_back(o + q + Vec2{0.012f, -0.016f});
+            top.push_back(o + q);
+        }
+        c.poly(shadow, Color::hex(0xA86A00));
+        c.poly(top,
+               paint::Brush::linear({0.5f, 0.8f}, {0.5f, 0.2f}, Color::hex(0xFFF3B8), Color::hex(0xF2B200)));
+    } else {
+        for (int i = 0; i < 16; ++i) {
+            const float a = float(i) * 22.5f * kDeg2Rad;
+            c.circle(o + Vec2{std::cos(a), std::sin(a)} * 0.34f, 0.022f, Color::hex(0xB87800));
+        }
+        const float h = 0.36f * float(size);
+        const float w = paint::textWidth("1", h);
+        paint::text(img, "1",
+                    {0.5f * float(size) - w * 0.5f + 0.012f * float(size),
+                     0.5f * float(size) - h * 0.5f - 0.016f * float(size)},
+                    h, Color::hex(0xA86A00), 0.2f);
+        paint::text(img, "1", {0.5f * float(size) - w * 0.5f, 0.5f * float(size) - h * 0.5f}, h,
+                    Color::hex(0xFFF3B8), 0.2f);
+    }
+    return img;
+}
+
+MaterialPtr faceMaterial(Engine& engine, bool heads) {
+    return engine.resources().getOrMake<Material>(heads ? "flip/coin/heads" : "flip/coin/tails", [heads] {
+        auto m = Material::make("lit", Color::white());
+        m->mainTexture = paint::makeTexture(coinFace(256, heads), heads ? "heads" : "tails");
+        m->setFloat("_Glossiness", 0.85f);
+        return m;
+    });
+}
+
+} // namespace
+
+void addCoinLook(SceneObject& coin) {
+    Engine& engine = coin.scene().engine();
+    const float face = 0.002f;
+    part(coin, "Rim", content::cylinder(kCoinRadius, kCoinThickness - 2 * face, 64, false),
+         content::litMaterial(engine, Color::hex(0xE8A800), 0.8f));
+    part(coin, "Heads", content::cylinder(kCoinRadius, face, 64), faceMaterial(engine, true),
+         {0, kCoinThickness * 0.5f - face * 0.5f, 0});
+    auto& tails = part(coin, "Tails", content::cylinder(kCoinRadius, face, 64), faceMaterial(engine, false),
+                       {0, -kCoinThickness * 0.5f + face * 0.5f, 0});
+    tails.transform().setLocalRotation(Quat::euler(180, 90, 0));
+}
+
+void addCoinTable(Scene& scene) {
+    Engine& engine = scene.engine();
+    auto& table = scene.createObject("Table");
+    const float thick = 0.12f;
+    table.transform().setPosition({0, -thick * 0.5f, 0});
+    auto& r = table.add<MeshRenderer>();
+    r.mesh = content::cylinder(12, thick, 128);
+    Image felt = paint::noise(256, 256, 10, 3, Color::hex(0x1F8F5A), Color::hex(0x2BB673), 3);
+    auto mat = Material::make("lit", Color::white());
+    mat->mainTexture =
+        paint::makeTexture(std::move(felt), "flip/felt", TextureFilter::Mipmap, TextureWrap::Repeat);
+    mat->textureScale = {3, 3};
+    mat->setFloat("_Glossiness", 0.1f);
+    r.setSharedMaterial(mat);
+    table.add<BoxCollider>().size = {24, thick, 24};
+    auto& edge = scene.createObject("TableEdge", &table);
+    auto& er = edge.add<MeshRenderer>();
+    er.mesh = content::torus(12, 0.12f, 128, 12);
+    er.setSharedMaterial(content::litMaterial(engine, Color::hex(0x8A5530), 0.4f));
+
+    auto& floor = scene.createObject("Floor");
+    floor.transform().setPosition({0, -3, 0});
+    auto& fr = floor.add<MeshRenderer>();
+    fr.mesh = content::box({60, 0.2f, 60});
+    fr.setSharedMaterial(content::litMaterial(engine, Color::hex(0x9AB4E0), 0.1f));
+    floor.add<BoxCollider>().size = {60, 0.2f, 60};
+}
+
 void addRoom(Scene& scene) {
     Engine& engine = scene.engine();
     Image img(64, 256);
@@ -140,7 +229,7 @@ void ThrowCamera::onLateFrame() {
         cam->fieldOfView = screen.width < screen.height ? portraitFieldOfView : landscapeFieldOfView;
     }
     SceneObject* t = target.get();
-    if (!t) return;
+    if (!t) return; // a view fitted to the screen only
     Vec3 p = transform().position();
     const float want = m_baseY + 0.85f * std::max(0.0f, t->transform().position().y - m_baseTargetY);
     const float k = 1.0f - std::exp(-rate * engine().time().unscaledDeltaTime());

@@ -13,6 +13,10 @@ class ParticleSystem;
 
 namespace fb::flip {
 
+/// The coin: a big toy coin, in metres.
+inline constexpr float kCoinRadius = 0.3f;
+inline constexpr float kCoinThickness = 0.05f;
+
 /// The bottle's size in world units (its box collider), standing on its base.
 inline constexpr float kBottleHeight = 1.0f;
 inline constexpr float kBottleWidth = 0.24f;
@@ -27,14 +31,19 @@ void addBottleLook(SceneObject& bottle);
 /// A wooden table whose top is at kTableTop, on `layer`, with a floor below
 /// it (same layer) so anything falling off comes to rest.
 SceneObject& addTable(Scene& scene, int layer);
+/// Rim, heads face (a star) and tails face (a crown of dots round a "1")
+/// under `coin`, centred on it; heads looks along the coin's up.
+void addCoinLook(SceneObject& coin);
+/// A round felt-topped table with its top at y = 0, and a floor below it.
+void addCoinTable(Scene& scene);
 /// A wall and a skirting board behind the table.
 void addRoom(Scene& scene);
 /// The pop toys' confetti, bursting whenever its object is activated.
 ParticleSystem& addConfetti(Scene& scene, Vec3 at);
 
-/// The camera of a throw: rises with its target, smoothly, never below
-/// where it started, and widens its view on a screen held upright so the
-/// table's width still shows.
+/// The camera of a throw: rises with its target (if it has one), smoothly,
+/// never below where it started, and widens its view on a screen held
+/// upright so the table's width still shows.
 class ThrowCamera : public Component {
   public:
     Ref<SceneObject> target;

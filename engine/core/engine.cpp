@@ -33,8 +33,11 @@ Engine::Engine(EngineConfig config) : m_config(std::move(config)), m_random(m_co
 
 Engine::~Engine() {
     Log::setCurrent(&m_log);
-    destroyAll(m_scenes->active());
-    destroyAll(m_scenes->persistent());
+    // Each scene unloads as a load would unload it: systems let go in one pass first.
+    for (Scene* s : {&m_scenes->active(), &m_scenes->persistent()}) {
+        notifySceneUnloading(*s);
+        destroyAll(*s);
+    }
     m_scenes.reset();
     m_systems.clear();
     if (m_prefs) m_prefs->save();

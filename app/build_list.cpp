@@ -6,6 +6,7 @@
 #include "bowling/bowling_scenes.h"
 #include "cards/card_look.h"
 #include "cards/card_scene.h"
+#include "dice/dice_scene.h"
 #include "engine/render/demo_scene.h"
 #include "flip/bottle_flip.h"
 #include "flip/coin_flip.h"
@@ -44,6 +45,7 @@ std::vector<SceneInfo> makeScenes() {
         {-1, cards::kSceneName, "Card Memory", cards::icon, cards::build},
         {-1, flip::kBottleFlipScene, "Bottle Flip", flip::bottleFlipIcon, flip::buildBottleFlip},
         {-1, flip::kCoinFlipScene, "Coin Flip", flip::coinFlipIcon, flip::buildCoinFlip},
+        {-1, dice::kSceneName, "Dice", dice::icon, dice::build},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

@@ -1,7 +1,8 @@
 #include "engine/core/component.h"
-#include "engine/core/hook_call.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/hook_call.h"
+#include "engine/core/lifecycle.h"
 #include "engine/core/scene.h"
 
 #include <algorithm>

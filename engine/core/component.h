@@ -244,13 +244,8 @@ using TaskId = uint64_t;
 /// The pointer hooks, in the order of the bits of Component::pointerHooks().
 enum class PointerHook : uint8_t { Down, Up, Enter, Exit, Click, Drag, Scroll };
 
-/// The engine's side of the component lifecycle (onCreate/onEnable/onDisable).
-struct Lifecycle {
-    /// Creates the component if it never was, then enables it when it should be live.
-    static void up(Component* c);
-    /// Disables a live component.
-    static void down(Component* c);
-};
+/// The engine's side of the component lifecycle (engine/core/lifecycle.h, the engine's own).
+struct Lifecycle;
 
 class Component : public std::enable_shared_from_this<Component> {
   public:

@@ -1,6 +1,7 @@
 #include "engine/core/engine.h"
 
 #include "engine/core/hook_call.h"
+#include "engine/core/lifecycle.h"
 #include "engine/core/prefs.h"
 
 #include <algorithm>

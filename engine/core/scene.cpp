@@ -1,6 +1,7 @@
 #include "engine/core/scene.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/lifecycle.h"
 
 #include <algorithm>
 

@@ -1,9 +1,12 @@
 #include "dice/dice_game.h"
 #include "dice/dice_scene.h"
 #include "dice/dice_shapes.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/camera.h"
 #include "engine/core/prefs.h"
 #include "engine/facilities/color_picker.h"
+#include "engine/facilities/touch_gestures.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
@@ -275,6 +278,68 @@ TEST(Dice, DotColourButtonsAndTheColourMenuAgree) {
     EXPECT_EQ(d.m->dotColorSelected.get(), d.m->dotColorBlack.get());
     EXPECT_EQ(d.t.engine().prefs().getInt("IsDotWhite", -1), 0);
     EXPECT_EQ(d.m->colorPicker->startingColor(), d.m->diceMaterial->color);
+}
+
+TEST(Dice, ContactSoundsSkipNoSoundAndNeverCutThemselvesShort) {
+    test::TestEngine t([](Scene& s) {
+        s.engine().addSystem(std::make_unique<Audio>(AudioDevice::Mode::None));
+        build(s);
+    });
+    t.step();
+    auto* m = GameManagerS::instance.get();
+    AudioSource& hit = *m->hitSound;
+    t.advance(3);
+    hit.stop(); // the first throw's clatter
+    Contact c;
+    c.pointCount = 1;
+    c.points[0].point = {1, 0, 2};
+    c.other = t.find("WallLeft"); // tagged NoSound
+    control(m->dice[0]).onContactBegin(c);
+    EXPECT_FALSE(hit.isPlaying());
+    c.other = t.find("Ground");
+    control(m->dice[0]).onContactBegin(c);
+    EXPECT_TRUE(hit.isPlaying());
+    EXPECT_EQ(hit.transform().position(), c.points[0].point);
+    const Vec3 first = c.points[0].point;
+    c.points[0].point = {-3, 0, 1};
+    control(m->dice[1]).onContactBegin(c); // still playing: not restarted elsewhere
+    EXPECT_TRUE(hit.isPlaying());
+    EXPECT_EQ(hit.transform().position(), first);
+}
+
+TEST(Dice, AWallKnockLocksTouchAndMouseForAMomentOnceWarm) {
+    test::TestEngine t([](Scene& s) {
+        s.engine().addSystem(std::make_unique<Audio>(AudioDevice::Mode::None));
+        build(s);
+    });
+    t.step();
+    auto* handler = t.find("WallLeft")->get<SoundHandler>();
+    auto& lt = TouchGestures::of(t.engine());
+    handler->onContactBegin(Contact{});
+    EXPECT_TRUE(lt.pointerEnabled()); // not in the first second
+    t.advance(SoundHandler::kWarmUp + 0.1f);
+    handler->Sound->stop();
+    handler->onContactBegin(Contact{});
+    EXPECT_FALSE(lt.touchEnabled);
+    EXPECT_FALSE(lt.mouseEnabled);
+    t.advance(SoundHandler::kLock + 0.05f);
+    EXPECT_TRUE(lt.pointerEnabled());
+}
+
+TEST(CupController, TiltsAboutXOnlyAndNoFurtherThanItsLimit) {
+    test::TestEngine t([](Scene& s) { s.createObject("Cup").add<CupController>(); });
+    t.engine().input().setGyroAttitude(Quat::identity());
+    t.advance(0.1f);
+    auto* cup = t.scene().findComponent<CupController>();
+    ASSERT_TRUE(cup->referenced);
+    EXPECT_TRUE(t.engine().input().gyroEnabled);
+    t.engine().input().setGyroAttitude(Quat::euler(40, 25, 10));
+    t.advance(2);
+    const Quat q = cup->transform().rotation();
+    EXPECT_NEAR(q.y, 0, 1e-5f);
+    EXPECT_NEAR(q.z, 0, 1e-5f);
+    EXPECT_LE(std::fabs(q.x), 0.101f); // 0.1 before the quaternion is made unit
+    EXPECT_GT(std::fabs(q.x), 0.01f);  // it did tilt
 }
 
 TEST(Dice, FiveDiceThrownAndSettledShowTheSumOfTheirUpFaces) {

@@ -73,6 +73,11 @@ struct BoardSpec {
 SceneObject& pressedBoard(Scene& scene, const BoardSpec& spec, int popNo, const BubbleStyle& style,
                           float zRest, Ref<ParticleSystem> confetti);
 
+/// A sheet of bubble wrap: a clear film with `cols` x `rows` domes in offset
+/// rows (each with its popped look as its first child, inactive), added to
+/// `bubbles`.
+SceneObject& wrapSheet(Scene& scene, std::vector<Ref<SceneObject>>& bubbles, int cols, int rows);
+
 /// The pop-it board toy with its pop sound bank (seeded `seed`) and applause.
 AnimalFidget& addBoardToy(Scene& scene, const PopScene& ps, uint32_t seed);
 /// Adds `board` (inactive) as the toy's next board, with its chooser button.

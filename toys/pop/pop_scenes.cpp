@@ -100,9 +100,6 @@ void buildPopItAnimals(Scene& scene) {
 }
 
 void buildBubbleWrap(Scene& scene) {
-    Engine& engine = scene.engine();
-    constexpr int cols = 10, rows = 7;
-    constexpr float radius = 0.3f, spacing = 0.7f, row = spacing * 0.8660254f;
     PopScene ps = popScene(scene, {.clear = Color::hex(0x8FD3FF),
                                    .inner = Color::hex(0xE8F6FF),
                                    .outer = Color::hex(0x6FB8F0),
@@ -112,37 +109,7 @@ void buildBubbleWrap(Scene& scene) {
     auto& wrap = scene.createObject("BubbleWrap").add<FidgetWrap>();
     wrap.mask = look::kBubbleMask;
     wrap.PopItSound = kit::addPopSound(scene.createObject("PopSound"), 8, 51);
-
-    auto& sheet = scene.createObject("Sheet");
-    auto& film = sheet.add<MeshRenderer>();
-    film.mesh = content::roundedBox({cols * spacing + 0.5f, 0.02f, rows * row + 0.5f}, 0.01f, 2);
-    film.setSharedMaterial(look::silicone(engine, Color(0.85f, 0.94f, 1.0f, 0.35f), 0.8f));
-    film.castShadows = false;
-    const MeshPtr dome = look::domeMesh(radius, 0.2f);
-    const MeshPtr flat = look::crinkleMesh(radius * 0.98f);
-    const MaterialPtr full = look::silicone(engine, Color(0.8f, 0.93f, 1.0f, 0.55f), 0.95f);
-    const MaterialPtr popped = look::silicone(engine, Color(0.93f, 0.97f, 1.0f, 0.45f), 0.6f);
-    const float x0 = -(cols - 1) * spacing * 0.5f - spacing * 0.25f, z0 = (rows - 1) * row * 0.5f;
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c) {
-            auto& b = scene.createObject("Bubble" + std::to_string(r * cols + c), &sheet);
-            b.setLayer(look::kBubbleLayer);
-            b.transform().setLocalPosition(
-                {x0 + c * spacing + (r % 2 ? spacing * 0.5f : 0), 0.01f, z0 - r * row});
-            auto& look = scene.createObject("Popped", &b);
-            auto& lr = look.add<MeshRenderer>();
-            lr.mesh = flat;
-            lr.setSharedMaterial(popped);
-            lr.castShadows = false;
-            look.setActive(false);
-            auto& mr = b.add<MeshRenderer>();
-            mr.mesh = dome;
-            mr.setSharedMaterial(full);
-            auto& box = b.add<BoxCollider>();
-            box.size = {radius * 1.96f, 0.2f, radius * 1.96f};
-            box.center = {0, 0.1f, 0};
-            wrap.BubblesWrap.push_back(&b);
-        }
+    wrapSheet(scene, wrap.BubblesWrap, 10, 7);
     wrap.TextCounter = &kit::counterLabel(ps.canvas(), "0");
     look::buildMeter(ps.canvas(), wrap.meter);
     wrap.meter.DecreasePoint = 0.0025f;

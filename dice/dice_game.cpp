@@ -12,6 +12,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "toys/kit/feedback.h"
 
 #include <cmath>
 #include <cstdio>
@@ -303,12 +304,23 @@ void DiceControl::ToggleFreeze() {
     if (!body || body->velocity().length() >= GameManagerS::instance->freezableMagnitudeLimit) return;
     frozen = !frozen;
     body->constraints ^= lock::kRotation;
+    kit::feedback(engine(), freezeSound);
     GameManagerS::instance->UpdateButtonFunction();
 }
 
 void DiceControl::Unfreeze() {
     frozen = false;
     if (RigidBody* body = rb.get()) body->constraints &= ~lock::kRotation;
+}
+
+void DiceControl::onLateFrame() {
+    SceneObject* mark = frozenMark.get();
+    if (!mark) return;
+    if (mark->activeSelf() != frozen) mark->setActive(frozen);
+    if (!frozen) return;
+    // Flat on the felt under the die, whichever way the die lies.
+    const Vec3 p = transform().position();
+    mark->transform().setPositionAndRotation({p.x, 0.02f, p.z}, Quat::identity());
 }
 
 void DiceControl::OnEnable1() { transform().setPosition(Postions); }

@@ -129,9 +129,14 @@ class DiceControl : public Component {
     Ref<RigidBody> rb;
     Vec3 Postions{-1, 0.5f, 0};
     Vec3 Postions2{1, 0.5f, 0};
+    /// A ring on the felt around a frozen die (shown while frozen); none: no ring.
+    Ref<SceneObject> frozenMark;
+    /// Played (as the settings bar allows, with a short buzz) when the die freezes or thaws.
+    Ref<AudioSource> freezeSound;
 
     void onCreate() override;
     void onPhysicsStep() override;
+    void onLateFrame() override;
     void onContactBegin(const Contact& contact) override;
 
     void ThrowDice();

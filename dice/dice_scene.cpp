@@ -93,9 +93,18 @@ AudioSource& sound(SceneObject& o, ClipPtr clip, float volume) {
     return s;
 }
 
-Template dieTemplate(const DieShape& shape, const char* name, MaterialPtr body, MaterialPtr dots,
-                     PhysicMaterialPtr bounce, bool box) {
-    return Template{name, [&shape, body, dots, bounce, box](SceneObject& root) {
+struct DieLook {
+    MaterialPtr body, dots, ice;
+    MeshPtr ring;
+    PhysicMaterialPtr bounce;
+    Ref<AudioSource> freeze;
+};
+
+Template dieTemplate(const DieShape& shape, const char* name, const DieLook& look, bool box) {
+    return Template{name, [&shape, look, box](SceneObject& root) {
+                        const MaterialPtr& body = look.body;
+                        const MaterialPtr& dots = look.dots;
+                        const PhysicMaterialPtr& bounce = look.bounce;
                         root.transform().setPosition({0, 3, 0});
                         auto& r = root.add<MeshRenderer>();
                         r.mesh = shape.mesh;
@@ -116,6 +125,14 @@ Template dieTemplate(const DieShape& shape, const char* name, MaterialPtr body, 
                         rb.maxAngularVelocity = 25;
                         rb.collisionDetection = CollisionDetection::Continuous;
                         auto& control = root.add<DiceControl>();
+                        control.freezeSound = look.freeze;
+                        auto& mark = root.scene().createObject("FrozenMark", &root);
+                        auto& mr = mark.add<MeshRenderer>();
+                        mr.mesh = look.ring;
+                        mr.setSharedMaterial(look.ice);
+                        mr.castShadows = false;
+                        mark.setActive(false);
+                        control.frozenMark = &mark;
                         root.add<FingerTap>().onTap.subscribe(&control, &DiceControl::ToggleFreeze);
                         for (const DieFace& f : shape.faces) {
                             std::string name = "T";
@@ -378,8 +395,16 @@ void build(Scene& scene) {
     m.menuButtonImage = &menuImage;
     m.menuButtonSprite = menuSprite(engine);
     m.restartButtonSprite = unfreezeSprite(engine);
-    m.diceTypes = {dieTemplate(sixSided(engine), "Die6", bodyMaterial, dotMaterial, bounce, true),
-                   dieTemplate(tenSided(engine), "Die10", bodyMaterial, dotMaterial, bounce, false)};
+    auto& freezeObject = scene.createObject("FreezeSound");
+    DieLook dieLook{bodyMaterial,
+                    dotMaterial,
+                    Material::make("lit", Color::hex(0x8FE3FF)),
+                    content::torus(0.8f * kDieSize, 0.07f * kDieSize, 48, 12),
+                    bounce,
+                    &sound(freezeObject, synth::chime(1760, 5), 0.5f)};
+    dieLook.ice->emission = Color::hex(0x2A6F8F);
+    m.diceTypes = {dieTemplate(sixSided(engine), "Die6", dieLook, true),
+                   dieTemplate(tenSided(engine), "Die10", dieLook, false)};
     m.diceTypeButtons = {&six, &ten};
     m.mainCamera = &cam;
     m.diceCount = 2;

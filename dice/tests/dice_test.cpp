@@ -204,6 +204,10 @@ TEST(Dice, FreezingOnlyAtRestAndFrozenDiceSkipThrows) {
     EXPECT_TRUE(d.m->diceFrozen);
     EXPECT_EQ(body(d.m->dice[0]).constraints & lock::kRotation, lock::kRotation);
     EXPECT_EQ(d.m->menuButtonImage->sprite, d.m->restartButtonSprite);
+    d.t.step();
+    ASSERT_TRUE(first.frozenMark);
+    EXPECT_TRUE(first.frozenMark->activeSelf()); // a ring on the felt shows it
+    EXPECT_NEAR(first.frozenMark->transform().position().y, 0.02f, 1e-3f);
     const int kept = first.number;
     const Vec3 at = d.m->dice[0]->transform().position();
     d.m->ThrowDice();
@@ -226,6 +230,8 @@ TEST(Dice, TheMenuButtonUnfreezesFirstThenOpensTheMenu) {
     EXPECT_EQ(body(d.m->dice[1]).constraints & lock::kRotation, 0u);
     EXPECT_FALSE(d.m->mainMenu->activeSelf());
     EXPECT_EQ(d.m->menuButtonImage->sprite, d.m->menuButtonSprite);
+    d.t.step();
+    EXPECT_FALSE(control(d.m->dice[1]).frozenMark->activeSelf());
     d.m->ToggleMenu();
     EXPECT_TRUE(d.m->mainMenu->activeSelf());
 }

@@ -169,35 +169,44 @@ AnimClip bounceClip(Ref<ParticleSystem> confetti, bool flatInZ) {
     return c;
 }
 
-SceneObject& pressedBoard(Scene& scene, const BoardSpec& spec, int popNo, const BubbleStyle& st, float zRest,
-                          Ref<ParticleSystem> confetti) {
-    Engine& engine = scene.engine();
+SceneObject& flatBoard(Scene& scene, const BoardSpec& spec, const std::vector<Vec2>& centres,
+                       const BubbleStyle& st, float zRest, float surface, Ref<ParticleSystem> confetti,
+                       const std::function<Color(size_t)>& colorOf, std::vector<Ref<SceneObject>>* bubbles) {
     auto& root = scene.createObject(spec.name);
     root.transform().setEulerAngles({90, 0, 0}); // local +z into the board (down), +y away from the player
     auto& body = scene.createObject("Body", &root);
+    body.transform().setLocalPosition({0, 0, surface});
     auto& br = body.add<MeshRenderer>();
     br.mesh = look::boardMesh(spec.outline, 0.3f);
-    br.setSharedMaterial(look::silicone(engine, spec.board, 0.35f));
+    br.setSharedMaterial(look::silicone(scene.engine(), spec.board, 0.35f));
+    for (size_t i = 0; i < centres.size(); ++i) {
+        auto& b = makeBubble(root, "Bubble" + std::to_string(i), st, {centres[i].x, centres[i].y, zRest},
+                             colorOf(i));
+        if (bubbles) bubbles->push_back(&b);
+    }
+    auto& anim = root.add<Animator>();
+    anim.edit().addState("bounce", bounceClip(confetti, true));
+    anim.setEnabled(false);
+    return root;
+}
 
-    auto& np = root.add<NoOfPops>();
-    np.PopNo = popNo;
-    np.ZPosition = zRest;
+SceneObject& pressedBoard(Scene& scene, const BoardSpec& spec, int popNo, const BubbleStyle& st, float zRest,
+                          Ref<ParticleSystem> confetti) {
     const auto centres = hexFill(spec.outline, st.radius, st.radius * 2 + 0.1f, 0.12f);
     float top = -1e9f, bottom = 1e9f;
     for (Vec2 c : centres)
         top = std::max(top, c.y), bottom = std::min(bottom, c.y);
-    int i = 0;
-    for (Vec2 c : centres) {
-        const auto& pal = look::rainbow();
-        const float t = top > bottom ? (top - c.y) / (top - bottom) : 0;
-        const Color col = pal[size_t(std::min(5.0f, t * 6.0f))];
-        auto& b = makeBubble(root, "Bubble" + std::to_string(i++), st, {c.x, c.y, zRest}, col);
-        np.AllPopIts.push_back(&b);
-    }
+    auto rainbowRows = [&](size_t i) { // top row red, down to violet
+        const float t = top > bottom ? (top - centres[i].y) / (top - bottom) : 0;
+        return look::rainbow()[size_t(std::min(5.0f, t * 6.0f))];
+    };
+    std::vector<Ref<SceneObject>> bubbles;
+    SceneObject& root = flatBoard(scene, spec, centres, st, zRest, 0, confetti, rainbowRows, &bubbles);
+    auto& np = root.add<NoOfPops>();
+    np.PopNo = popNo;
+    np.ZPosition = zRest;
+    np.AllPopIts = std::move(bubbles);
     np.noofpopits = int(np.AllPopIts.size());
-    auto& anim = root.add<Animator>();
-    anim.edit().addState("bounce", bounceClip(confetti, true));
-    anim.setEnabled(false);
     return root;
 }
 

@@ -14,6 +14,7 @@
 #include "toys/kit/stage.h"
 #include "toys/pop/pop_look.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,8 +69,16 @@ struct BoardSpec {
     content::Outline outline;
     Color board;
 };
-/// A pressed board: the outline's slab, hex bubbles in rainbow rows resting at
-/// local depth `zRest`, NoOfPops (target: every bubble) and a bounce Animator.
+/// A board lying flat, facing the camera: the outline's slab (its face
+/// `surface` below the root along local +z), bubbles at `centres` resting at
+/// local depth `zRest` coloured by `colorOf(index)` (added to `bubbles` when
+/// given) and a disabled bounce Animator.
+SceneObject& flatBoard(Scene& scene, const BoardSpec& spec, const std::vector<Vec2>& centres,
+                       const BubbleStyle& style, float zRest, float surface, Ref<ParticleSystem> confetti,
+                       const std::function<Color(size_t)>& colorOf,
+                       std::vector<Ref<SceneObject>>* bubbles = nullptr);
+/// A pressed board: a flat board with hex bubbles in rainbow rows and its
+/// NoOfPops (target: every bubble).
 SceneObject& pressedBoard(Scene& scene, const BoardSpec& spec, int popNo, const BubbleStyle& style,
                           float zRest, Ref<ParticleSystem> confetti);
 

@@ -133,17 +133,10 @@ void buildTwoBoardPopIt(Scene& scene) {
     const BubbleStyle big = bubbleStyle(0.36f, 0.28f, true);
     const BubbleStyle small = bubbleStyle(0.3f, 0.24f, true);
     for (int k = 0; k < 2; ++k) {
-        auto& root = scene.createObject(k == 0 ? "Board0" : "Board1");
-        root.transform().setEulerAngles({90, 0, 0});
-        auto& body = scene.createObject("Body", &root);
-        const float surface = k == 0 ? 0.3f : 0.0f;
-        body.transform().setLocalPosition({0, 0, surface});
-        const Outline outline = k == 0 ? content::roundedRectOutline(6.2f, 4.4f, 1.0f)
-                                       : content::regularPolygonOutline(8, 3.45f, 22.5f);
-        auto& br = body.add<MeshRenderer>();
-        br.mesh = look::boardMesh(outline, 0.3f);
-        br.setSharedMaterial(
-            look::silicone(engine, k == 0 ? Color::hex(0x9CCBFA) : Color::hex(0xFFB0D0), 0.35f));
+        const BoardSpec spec{k == 0 ? "Board0" : "Board1",
+                             k == 0 ? content::roundedRectOutline(6.2f, 4.4f, 1.0f)
+                                    : content::regularPolygonOutline(8, 3.45f, 22.5f),
+                             k == 0 ? Color::hex(0x9CCBFA) : Color::hex(0xFFB0D0)};
         std::vector<Vec2> centres;
         if (k == 0) {
             for (int r = 0; r < 4; ++r)
@@ -155,24 +148,18 @@ void buildTwoBoardPopIt(Scene& scene) {
                 for (int c = 0; c < counts[r]; ++c)
                     centres.push_back({(c - (counts[r] - 1) * 0.5f) * 0.7f, (3 - r) * 0.7f * 0.8660254f});
         }
-        const BubbleStyle& st = k == 0 ? big : small;
-        const float rest = k == 0 ? 0.24f : -0.06f;
-        for (size_t i = 0; i < centres.size(); ++i) {
-            const int band = k == 0 ? int(i) / 6 : int(i % 8);
-            makeBubble(root, "Bubble" + std::to_string(i), st, {centres[i].x, centres[i].y, rest},
-                       look::rainbow()[size_t(k == 0 ? band * 2 : band) % 8]);
-        }
-        auto& anim = root.add<Animator>();
-        anim.edit().addState("bounce", bounceClip(&confetti, true));
-        anim.setEnabled(false);
-        toy.Flip[size_t(k)] = &anim;
+        auto bands = [k](size_t i) { return look::rainbow()[k == 0 ? (i / 6 * 2) % 8 : i % 8]; };
+        SceneObject& root = flatBoard(scene, spec, centres, k == 0 ? big : small, k == 0 ? 0.24f : -0.06f,
+                                      k == 0 ? 0.3f : 0.0f, &confetti, bands);
+        auto* anim = root.get<Animator>();
+        toy.Flip[size_t(k)] = anim;
         toy.Popit[size_t(k)] = &root;
         root.setActive(twoBoardChoice() == k);
 
-        auto& btn =
-            kit::chooserButton(*ps.chooser, "Board" + std::to_string(k) + "Tab",
-                               look::boardIcon(outline, k == 0 ? Color::hex(0x7CC4FA) : Color::hex(0xFF8FB8),
-                                               look::rainbow()[size_t(k) * 3]));
+        auto& btn = kit::chooserButton(*ps.chooser, "Board" + std::to_string(k) + "Tab",
+                                       look::boardIcon(spec.outline,
+                                                       k == 0 ? Color::hex(0x7CC4FA) : Color::hex(0xFF8FB8),
+                                                       look::rainbow()[size_t(k) * 3]));
         btn.interactable = twoBoardChoice() != k;
         Engine* e = &engine;
         btn.onClick.subscribe(&btn, [e, k] {

@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 using namespace fb;
@@ -170,16 +171,30 @@ void BM_BowlingFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BowlingFrame)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
-/// Unloading a scene of N resting boxes on a floor (every one a root object
-/// with a body and a collider): the cost of loading an empty scene over it.
-/// Linear in N once objects are marked first and cleared in one pass.
-void BM_UnloadBodies(benchmark::State& state) {
+/// Times unloading a scene built by `bodies` (N resting bodies on a floor):
+/// the cost of loading an empty scene over it. Linear in N once objects are
+/// marked first and cleared in one pass.
+void timeUnload(benchmark::State& state, std::function<void(Scene&, int)> bodies) {
     const int n = int(state.range(0));
     auto e = std::make_unique<Engine>();
     e->log().setEchoLevel(LogLevel::Warning);
     BuildList list;
     list.set(0, "Empty", [](Scene&) {});
-    list.set(1, "Bodies", [n](Scene& s) {
+    list.set(1, "Bodies", [n, bodies](Scene& s) { bodies(s, n); });
+    e->start(std::move(list), 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        e->scenes().loadNow(1);
+        e->frame(kDt); // the bodies enter the world and touch the floor
+        state.ResumeTiming();
+        e->scenes().loadNow(0);
+    }
+    state.counters["bodies"] = n;
+}
+
+/// Every box a root object with a body and a collider.
+void BM_UnloadBodies(benchmark::State& state) {
+    timeUnload(state, [](Scene& s, int n) {
         staticBox(s, "Ground", {0, -0.5f, 0}, {400, 1, 400});
         const int side = int(std::ceil(std::sqrt(double(n))));
         for (int i = 0; i < n; ++i) {
@@ -189,26 +204,12 @@ void BM_UnloadBodies(benchmark::State& state) {
             o.add<RigidBody>();
         }
     });
-    e->start(std::move(list), 0);
-    for (auto _ : state) {
-        state.PauseTiming();
-        e->scenes().loadNow(1);
-        e->frame(kDt); // the bodies enter the world
-        state.ResumeTiming();
-        e->scenes().loadNow(0);
-    }
-    state.counters["bodies"] = n;
 }
 BENCHMARK(BM_UnloadBodies)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000);
 
-/// The same for the 2D world: N resting boxes on a floor.
+/// The same for the 2D world.
 void BM_UnloadBodies2D(benchmark::State& state) {
-    const int n = int(state.range(0));
-    auto e = std::make_unique<Engine>();
-    e->log().setEchoLevel(LogLevel::Warning);
-    BuildList list;
-    list.set(0, "Empty", [](Scene&) {});
-    list.set(1, "Bodies", [n](Scene& s) {
+    timeUnload(state, [](Scene& s, int n) {
         auto& g = s.createObject("Ground");
         g.transform().setPosition({0, -0.5f, 0});
         g.add<BoxCollider2D>().size = {float(n) * 1.5f + 10, 1};
@@ -219,15 +220,6 @@ void BM_UnloadBodies2D(benchmark::State& state) {
             o.add<RigidBody2D>();
         }
     });
-    e->start(std::move(list), 0);
-    for (auto _ : state) {
-        state.PauseTiming();
-        e->scenes().loadNow(1);
-        e->frame(kDt); // the bodies enter the world and touch the floor
-        state.ResumeTiming();
-        e->scenes().loadNow(0);
-    }
-    state.counters["bodies"] = n;
 }
 BENCHMARK(BM_UnloadBodies2D)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000);
 

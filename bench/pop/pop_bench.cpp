@@ -1,5 +1,6 @@
-// Frame cost of the bubble wrap with a finger held down, and heap
-// allocations per steady-state frame (operator new is counted).
+// Frame cost of the bubble wrap with a finger held down and with a finger
+// swiping fast across the sheet (the pick sweeps the path between frames),
+// and heap allocations per steady-state frame (operator new is counted).
 #include "engine/core/camera.h"
 #include "engine/core/engine.h"
 #include "toys/pop/fidget_wrap.h"
@@ -46,6 +47,29 @@ void BM_BubbleWrapFrameFingerHeld(benchmark::State& state) {
     state.counters["pops"] = double(w.wrap->NoOfPopItsForReset);
 }
 BENCHMARK(BM_BubbleWrapFrameFingerHeld)->Unit(benchmark::kMicrosecond);
+
+// The finger crosses the whole sheet every few frames, about 160 pixels a
+// frame, back and forth: every frame sweeps a long path and pops what is on it.
+void BM_BubbleWrapFrameFastSwipe(benchmark::State& state) {
+    Wrap w;
+    Camera* cam = Camera::main(w.engine);
+    const float y = cam->worldToScreenPoint(w.wrap->BubblesWrap[35]->transform().position()).y;
+    const float left = 200, right = 1080;
+    float x = left, step = 160;
+    long allocs = 0, frames = 0;
+    for (auto _ : state) {
+        x += step;
+        if (x > right || x < left) step = -step, x += 2 * step;
+        w.engine.input().fingerMove(0, {x, y});
+        const long before = fb::bench::allocations();
+        w.engine.frame(1.0f / 60);
+        allocs += fb::bench::allocations() - before;
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = double(allocs) / double(frames ? frames : 1);
+    state.counters["pops"] = double(w.wrap->NoOfPopItsForReset);
+}
+BENCHMARK(BM_BubbleWrapFrameFastSwipe)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -245,19 +245,6 @@ void ShareScreenshot::RateOnPlayStore() {
 
 namespace {
 
-ui::Text& hudText(SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 at,
-                  float fontSize, Color color) {
-    auto& rt = ui::createElement(parent, name);
-    rt.anchorMin = rt.anchorMax = anchor;
-    rt.sizeDelta = size;
-    rt.anchoredPosition = at;
-    auto& t = rt.object().add<ui::Text>();
-    t.fontSize = fontSize;
-    t.color = color;
-    t.alignment = ui::Alignment::MiddleCenter;
-    return t;
-}
-
 ui::Button& cornerButton(SceneObject& parent, const std::string& name, Color color, Vec2 anchor, Vec2 at) {
     auto& b = app::look::button(parent, name, name, color, 52);
     auto& rt = *b.object().get<ui::RectTransform>();

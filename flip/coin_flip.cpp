@@ -207,14 +207,8 @@ void buildCoinFlip(Scene& scene) {
     fit.landscapeFieldOfView = o.fieldOfView;
     fit.portraitFieldOfView = 76;
 
-    auto& rt = ui::createElement(stage.canvas->object(), "Side");
-    rt.anchorMin = rt.anchorMax = {0.5f, 1};
-    rt.sizeDelta = {700, 200};
-    rt.anchoredPosition = {0, -170};
-    auto& side = rt.object().add<ui::Text>();
-    side.fontSize = 130;
-    side.color = Color::hex(0x2D2A4A);
-    side.alignment = ui::Alignment::MiddleCenter;
+    auto& side =
+        hudText(stage.canvas->object(), "Side", {0.5f, 1}, {700, 200}, {0, -170}, 130, Color::hex(0x2D2A4A));
     side.text = "Swipe up!";
 
     auto& readout = scene.createObject("CoinReadout").add<CoinReadout>();

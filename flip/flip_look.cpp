@@ -7,6 +7,7 @@
 #include "engine/fx/particle_system.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/ui/ui.h"
 #include "toys/pop/pop_look.h"
 
 #include <algorithm>
@@ -235,6 +236,19 @@ void ThrowCamera::onLateFrame() {
     const float k = 1.0f - std::exp(-rate * engine().time().unscaledDeltaTime());
     p.y += (want - p.y) * k;
     transform().setPosition(p);
+}
+
+ui::Text& hudText(SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 at,
+                  float fontSize, Color color) {
+    auto& rt = ui::createElement(parent, name);
+    rt.anchorMin = rt.anchorMax = anchor;
+    rt.sizeDelta = size;
+    rt.anchoredPosition = at;
+    auto& t = rt.object().add<ui::Text>();
+    t.fontSize = fontSize;
+    t.color = color;
+    t.alignment = ui::Alignment::MiddleCenter;
+    return t;
 }
 
 // ---------------------------------------------------------------- icons

@@ -7,9 +7,14 @@
 #include "engine/content/shapes.h"
 #include "engine/core/component.h"
 
+#include <string>
+
 namespace fb {
 class ParticleSystem;
+namespace ui {
+class Text;
 }
+} // namespace fb
 
 namespace fb::flip {
 
@@ -56,6 +61,10 @@ class ThrowCamera : public Component {
   private:
     float m_baseY = 0, m_baseTargetY = 0;
 };
+
+/// A centred label of `fontSize` under `parent`, anchored at `anchor`, `size` big, `at` from the anchor.
+ui::Text& hudText(SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 at,
+                  float fontSize, Color color);
 
 void paintBottle(paint::UnitCanvas& c);
 void paintCoin(paint::UnitCanvas& c);

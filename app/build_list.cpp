@@ -13,6 +13,8 @@
 #include "samples/showcase.h"
 #include "toys/pop/pop_icons.h"
 #include "toys/pop/pop_scenes.h"
+#include "toys/music/drums.h"
+#include "toys/music/xylophone.h"
 #include "toys/template/template_toy.h"
 
 namespace fb {
@@ -46,6 +48,8 @@ std::vector<SceneInfo> makeScenes() {
         {-1, flip::kBottleFlipScene, "Bottle Flip", flip::bottleFlipIcon, flip::buildBottleFlip},
         {-1, flip::kCoinFlipScene, "Coin Flip", flip::coinFlipIcon, flip::buildCoinFlip},
         {-1, dice::kSceneName, "Dice", dice::icon, dice::build},
+        {-1, music::kXylophoneScene, "Xylophone", music::xylophoneIcon, music::buildXylophone},
+        {-1, music::kDrumsScene, "Drums", music::drumsIcon, music::buildDrums},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

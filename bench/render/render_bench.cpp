@@ -4,7 +4,7 @@
 // Counters: draw calls and triangles per frame. Each frame ends with glFinish
 // so the GPU work is inside the measurement.
 #include "engine/core/camera.h"
-#include "engine/render/demo_scene.h"
+#include "engine/content/mesh_makers.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/window.h"
@@ -53,10 +53,10 @@ void buildScene(Scene& s, int count, bool sharedMaterials) {
     sun.transform().setEulerAngles({50, -30, 0});
     sun.add<Light>().shadows = LightShadows::Soft;
     auto& floor = s.createObject("Floor").add<MeshRenderer>();
-    floor.mesh = demo::plane(80);
+    floor.mesh = content::plane(80, 80);
     floor.setSharedMaterial(Material::make("lit", Color::hex(0xd8cdbb)));
-    MeshPtr meshes[5] = {demo::cube(0.8f), demo::sphere(0.5f), demo::cylinder(0.4f, 1), demo::cube(0.5f),
-                         demo::sphere(0.3f)};
+    MeshPtr meshes[5] = {content::cube(0.8f), content::sphere(0.5f), content::cylinder(0.4f, 1), content::cube(0.5f),
+                         content::sphere(0.3f)};
     MaterialPtr mats[5];
     for (int i = 0; i < 5; ++i)
         mats[i] = Material::make("lit", Color::hsv(i / 5.0f, 0.6f, 0.9f));

@@ -1,7 +1,7 @@
 // CPU-side render data: meshes, images, sprites, materials, the renderer's
 // null implementation and its pool.
 #include "engine/core/engine.h"
-#include "engine/render/demo_scene.h"
+#include "engine/content/mesh_makers.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
 
@@ -23,8 +23,8 @@ TEST(Mesh, NormalsFaceTheClockwiseSide) {
     EXPECT_EQ(m.bounds().extents, Vec3(0.5f, 0.5f, 0));
 }
 
-TEST(Mesh, DemoPrimitivesAreClosedAndFaceOutwards) {
-    for (MeshPtr mesh : {demo::cube(), demo::sphere(), demo::cylinder()}) {
+TEST(Mesh, PrimitivesAreClosedAndFaceOutwards) {
+    for (MeshPtr mesh : {content::cube(), content::sphere(), content::cylinder()}) {
         SCOPED_TRACE(mesh->name);
         Mesh copy = *mesh;
         copy.recalculateNormals(); // from winding
@@ -42,7 +42,7 @@ TEST(Mesh, DemoPrimitivesAreClosedAndFaceOutwards) {
 }
 
 TEST(Mesh, TangentsFollowTheUDirection) {
-    MeshPtr p = demo::plane(2);
+    MeshPtr p = content::plane(2, 2);
     p->recalculateTangents();
     ASSERT_EQ(p->tangents.size(), 4u);
     EXPECT_NEAR(p->tangents[0].x, 1, 1e-5f); // u grows along +x

@@ -1,6 +1,6 @@
 // Pictures from the GL renderer, off screen: small known scenes, checked
 // pixel by pixel with tolerances (Mesa versions differ in the last bits).
-#include "engine/render/demo_scene.h"
+#include "engine/content/mesh_makers.h"
 #include "engine/render/mesh_renderer.h"
 #include "gl_fixture.h"
 
@@ -44,7 +44,7 @@ TEST_F(RenderGl, LitRedCubeShowsRedAtTheCentreAtEveryQualityLevel) {
         start([](Scene& s) {
             addCamera(s, {0, 0, -4}, {0, 0, 0}, Color::blue());
             addSun(s, {0, 0, 0}, LightShadows::Soft); // shines along +z, onto the front face
-            addMesh(s, "Cube", demo::cube(1.5f), Material::make("lit", Color::red()), {0, 0, 0});
+            addMesh(s, "Cube", content::cube(1.5f), Material::make("lit", Color::red()), {0, 0, 0});
         });
         Image img = frame();
         Color c = img.get(kW / 2, kH / 2);
@@ -61,7 +61,7 @@ TEST_F(RenderGl, FacesTurnedFromTheLightAreDarker) {
     start([&](Scene& s) {
         cam = &addCamera(s, {0, 0, -4}, {0, 0, 0});
         addSun(s, {0, 90, 0}); // shines along +x: lights faces looking to -x
-        addMesh(s, "Cube", demo::cube(1.5f), Material::make("lit", Color::white()), {0, 0, 0}, {0, 45, 0});
+        addMesh(s, "Cube", content::cube(1.5f), Material::make("lit", Color::white()), {0, 0, 0}, {0, 45, 0});
     });
     Image img = frame();
     auto [lx, ly] = pixelOf(*cam, {-0.5f, 0, -0.6f});
@@ -100,7 +100,7 @@ TEST_F(RenderGl, TransparentFadeBlendsWithWhatIsBehind) {
             auto m = Material::make("unlit", Color(1, 0, 0, c.alpha));
             m->blend = BlendMode::Alpha;
             m->depthWrite = false;
-            addMesh(s, "Pane", demo::cube(2), m, {0, 0, 0});
+            addMesh(s, "Pane", content::cube(2), m, {0, 0, 0});
         });
         EXPECT_TRUE(near(frame(), kW / 2, kH / 2, c.want, 0.03f));
     }
@@ -115,8 +115,8 @@ TEST_F(RenderGl, TransparentObjectsDrawBackToFront) {
             return m;
         };
         // Added near first: sorting must still draw the far one first.
-        addMesh(s, "Near", demo::cube(1), mk({0, 0, 1, 0.5f}), {0, 0, -1});
-        addMesh(s, "Far", demo::cube(2), mk({1, 0, 0, 1}), {0, 0, 1});
+        addMesh(s, "Near", content::cube(1), mk({0, 0, 1, 0.5f}), {0, 0, -1});
+        addMesh(s, "Far", content::cube(2), mk({1, 0, 0, 1}), {0, 0, 1});
     });
     EXPECT_TRUE(near(frame(), kW / 2, kH / 2, {0.5f, 0, 0.5f}, 0.04f));
 }
@@ -124,7 +124,7 @@ TEST_F(RenderGl, TransparentObjectsDrawBackToFront) {
 TEST_F(RenderGl, InstancedDrawingPutsEachInstanceWhereItsMatrixSays) {
     constexpr int kSide = 32; // 1024 instances in one call
     const float cell = 0.3f;
-    auto mesh = demo::cube(cell * 0.9f);
+    auto mesh = content::cube(cell * 0.9f);
     auto mat = Material::make("unlit", Color::white());
     std::vector<Mat4> matrices;
     std::vector<Color> colors;
@@ -165,7 +165,7 @@ TEST_F(RenderGl, RenderersSharingMeshAndMaterialShareADrawCall) {
     std::vector<MeshRenderer*> rs;
     start([&](Scene& s) {
         addCamera(s, {0, 0, -12}, {0, 0, 0});
-        auto mesh = demo::cube(0.5f);
+        auto mesh = content::cube(0.5f);
         auto mat = Material::make("unlit", Color::white());
         for (int i = 0; i < 50; ++i)
             rs.push_back(&addMesh(s, "Box", mesh, mat, {float(i % 10) - 4.5f, float(i / 10) - 2.0f, 0}));
@@ -190,9 +190,9 @@ TEST_F(RenderGl, ObjectsOutsideTheViewAreCulled) {
     start([](Scene& s) {
         addCamera(s, {0, 0, -5}, {0, 0, 0});
         auto mat = Material::make("unlit");
-        addMesh(s, "Seen", demo::cube(), mat, {0, 0, 0});
-        addMesh(s, "Behind", demo::sphere(), mat, {0, 0, -20});
-        addMesh(s, "Aside", demo::cylinder(), mat, {50, 0, 5});
+        addMesh(s, "Seen", content::cube(), mat, {0, 0, 0});
+        addMesh(s, "Behind", content::sphere(), mat, {0, 0, -20});
+        addMesh(s, "Aside", content::cylinder(), mat, {50, 0, 5});
     });
     frame();
     EXPECT_EQ(renderer->stats().objectsDrawn, 1);
@@ -204,8 +204,8 @@ TEST_F(RenderGl, ShadowsDarkenTheFloorUnderACube) {
     auto build = [&](Scene& s) {
         cam = &addCamera(s, {0, 6, -6}, {0, 0, 0});
         addSun(s, {90, 0, 0}, LightShadows::Hard).shadowStrength = 1; // straight down
-        addMesh(s, "Floor", demo::plane(20), Material::make("lit"), {0, 0, 0});
-        addMesh(s, "Cube", demo::cube(1), Material::make("lit"), {0, 1.5f, 0});
+        addMesh(s, "Floor", content::plane(20, 20), Material::make("lit"), {0, 0, 0});
+        addMesh(s, "Cube", content::cube(1), Material::make("lit"), {0, 1.5f, 0});
     };
     float under[2], aside[2];
     for (int q : {0, 1}) {
@@ -246,7 +246,7 @@ TEST_F(RenderGl, FogAndDissolveChangeWhatASurfaceShows) {
             m->lit = false;
             m->emission = Color::red(); // full red whatever the light
             m->setFloat("_Dissolve", c.dissolve);
-            addMesh(s, "Box", demo::cube(3), m, {0, 0, 0});
+            addMesh(s, "Box", content::cube(3), m, {0, 0, 0});
         });
         EXPECT_TRUE(near(frame(), kW / 2, kH / 2, c.want, 0.1f));
     }
@@ -294,7 +294,7 @@ TEST_F(RenderGl, ScreenshotFileRoundTripsWhatThePlayerSees) {
     Camera* cam = nullptr;
     start([&](Scene& s) {
         cam = &addCamera(s, {0, 0, -5}, {0, 0, 0}, Color::blue());
-        addMesh(s, "Top", demo::cube(1), Material::make("unlit", Color::red()), {0, 1.2f, 0});
+        addMesh(s, "Top", content::cube(1), Material::make("unlit", Color::red()), {0, 1.2f, 0});
     });
     engine->frame(1.0f / 60);
     renderer->overlay().rect({0, 0, 20, 20}, Color::green()); // bottom-left corner
@@ -469,7 +469,7 @@ TEST_F(RenderGl, ComputeShaderWritesBuffersAndImages) {
 }
 
 TEST_F(RenderGl, DestroyedMeshesFreeTheirGpuCopy) {
-    auto mesh = demo::cube();
+    auto mesh = content::cube();
     start([&](Scene& s) {
         addCamera(s, {0, 0, -5}, {0, 0, 0});
         addMesh(s, "Box", mesh, Material::make("unlit"), {0, 0, 0});

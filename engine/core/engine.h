@@ -62,7 +62,7 @@ struct Screen {
     bool fullScreen = false;
     Orientation orientation = Orientation::Any;
     bool keepAwake = false;
-    int qualityLevel = 2; // 0 low, 1 medium, 2 high
+    int qualityLevel = 1; // 0 low, 1 medium (the level the start scene and the menu set), 2 high
     float shadowDistance = 40;
 };
 

@@ -6,13 +6,19 @@ namespace fb {
 using namespace gl;
 
 bool GlRenderer::Impl::readFrame(Image& out) {
-    if (!frame.fbo) return false;
-    out.width = frame.w;
-    out.height = frame.h;
-    out.pixels.resize(size_t(frame.w) * size_t(frame.h) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame.fbo);
+    if (width <= 0 || height <= 0 || (!toWindow && !frame.fbo)) return false;
+    if (toWindow && !frame.fbo && swapped && !surfaceKeeps) {
+        // The window dropped its picture with the swap: draw the last frame again.
+        const RenderStats kept = self.m_stats;
+        drawFrame();
+        self.m_stats = kept;
+    }
+    out.width = width;
+    out.height = height;
+    out.pixels.resize(size_t(width) * size_t(height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo());
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, frame.w, frame.h, GL_RGBA, GL_UNSIGNED_BYTE, out.pixels.data());
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.pixels.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     // What the player sees is opaque.
     for (size_t k = 3; k < out.pixels.size(); k += 4)

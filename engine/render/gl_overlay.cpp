@@ -7,8 +7,8 @@ using namespace gl;
 
 void GlRenderer::Impl::renderOverlay() {
     const auto& qs = self.m_overlay.quads();
-    if (qs.empty() || !overlayProg) return;
-    const int w = frame.w, h = frame.h;
+    if (qs.empty() || !overlayProgram()) return;
+    const int w = width, h = height;
     overlayVerts.clear();
     for (const Quad2D& q : qs) {
         const float us[4] = {q.uv.x, q.uv.x + q.uv.width, q.uv.x + q.uv.width, q.uv.x};
@@ -24,7 +24,7 @@ void GlRenderer::Impl::renderOverlay() {
             overlayVerts.push_back(v);
         }
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, frame.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo());
     glViewport(0, 0, w, h);
     setDepth(false, false);
     setCull(CullMode::Off);

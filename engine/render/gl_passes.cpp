@@ -221,7 +221,7 @@ void GlRenderer::Impl::addMeshItems(std::vector<DrawItem>& opaque, std::vector<D
             DrawItem it;
             it.mesh = &mesh;
             it.material = mat;
-            it.program = programFor(*mat);
+            it.program = programFor(*mat, r->receiveShadows);
             it.subMesh = sm;
             it.first = mi;
             it.queue = mat->queue();
@@ -241,7 +241,7 @@ void GlRenderer::Impl::addMeshItems(std::vector<DrawItem>& opaque, std::vector<D
         DrawItem it;
         it.mesh = q.mesh.get();
         it.material = mat;
-        it.program = programFor(*mat);
+        it.program = programFor(*mat, q.receiveShadows);
         it.subMesh = q.subMesh;
         it.first = q.first;
         it.count = q.count;
@@ -274,7 +274,7 @@ void GlRenderer::Impl::addSpriteItems(std::vector<DrawItem>& blend, const Camera
         DrawItem it;
         it.sprite = s;
         it.material = mat;
-        it.program = programFor(*mat);
+        it.program = programFor(*mat, true);
         it.queue = mat->queue();
         it.sortingOrder = s->sortingOrder;
         it.distance = Vec3::dot(p - camPos, camFwd);
@@ -322,9 +322,12 @@ void GlRenderer::Impl::buildBatches(std::vector<DrawItem>& list) {
         b.firstItem = i;
         b.instFirst = uint32_t(inst.size());
         b.spriteFirst = uint32_t(quads.size() / 4);
+        b.queue = list[i].queue;
+        b.nearest = list[i].distance;
         size_t j = i;
         while (j < list.size() && (j == i || sameBatch(list[i], list[j]))) {
             const DrawItem& it = list[j];
+            b.nearest = std::min(b.nearest, it.distance);
             if (it.sprite) {
                 pushSpriteQuad(*it.sprite);
             } else {
@@ -459,6 +462,12 @@ void GlRenderer::Impl::renderCamera(Camera& cam, GLuint fbo, int vx, int vy, int
     batches.clear();
     buildBatches(items);
     size_t opaqueBatches = batches.size();
+    // Opaque draws nearest first, so the depth test spares the shading of what they hide.
+    std::sort(batches.begin(), batches.end(), [&](const Batch& a, const Batch& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        if (a.nearest != b.nearest) return a.nearest < b.nearest;
+        return a.firstItem < b.firstItem;
+    });
     buildBatches(blended);
     uploadInstances();
     uploadQuads();
@@ -474,7 +483,7 @@ void GlRenderer::Impl::renderCamera(Camera& cam, GLuint fbo, int vx, int vy, int
 void GlRenderer::Impl::compositeInto(GLuint fbo, const Texture& src, int vx, int vy, int vw, int vh) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(vx, vy, vw, vh);
-    fullScreenDraw(*copy, src, nullptr);
+    fullScreenDraw(*copyProgram(), src, nullptr);
 }
 
 void GlRenderer::Impl::fullScreenDraw(Program& pr, const Texture& src, const Material* mat) {
@@ -502,7 +511,7 @@ void GlRenderer::Impl::renderCameras() {
         int vw = int(std::lround(pr.x + pr.width)) - vx, vh = int(std::lround(pr.y + pr.height)) - vy;
         if (vw <= 0 || vh <= 0) continue;
         GLuint target = cam->targetTexture ? targetFbo(*cam->targetTexture) : sceneFbo();
-        if (!target) continue;
+        if (!target && cam->targetTexture) continue;
         bool anyEffect = false;
         for (auto& e : cam->effects)
             anyEffect |= e && e->enabled;
@@ -524,6 +533,38 @@ void GlRenderer::Impl::renderCameras() {
         compositeInto(target, *src, vx, vy, vw, vh);
         self.releaseTemporary(src);
     }
+}
+
+void GlRenderer::Impl::drawFrame() {
+    resetStateCache();
+    // Whole frame starts black; cameras clear their own viewports.
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo());
+    glViewport(0, 0, width, height);
+    setDepth(true, true);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    renderCameras();
+    if (msaa.fbo) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screenFbo());
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (glGetError() != GL_NO_ERROR && !frame.fbo) {
+            // Some surfaces take no multisampled picture: resolve into a frame target from now on.
+            log().warn("Renderer: the window surface takes no multisampled picture; resolving off screen");
+            resolveFailed = true;
+            updateTargets();
+            return drawFrame();
+        }
+    }
+    self.m_stats.overlayQuads = int(self.m_overlay.size());
+    renderOverlay();
+    if (toWindow && frame.fbo) { // present the frame target
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, frame.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    swapped = false;
 }
 
 } // namespace fb

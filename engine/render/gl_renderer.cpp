@@ -33,6 +33,8 @@ void releaseFromSlot(GpuKind kind, uint32_t owner, uint32_t handle) {
 GlRenderer::GlRenderer(Engine& engine, Window* window)
     : Renderer(engine), m(std::make_unique<Impl>(*this, engine)), m_window(window) {
     if (m_window) m_window->m_renderer = this;
+    m->toWindow = m_window != nullptr;
+    m->surfaceKeeps = m_window && m_window->surfaceKeepsPicture();
     liveRenderers()[m->id] = m.get();
     GpuSlot::releaseHook = &releaseFromSlot;
     m->init();
@@ -66,6 +68,7 @@ GlRenderer& GlRenderer::install(Engine& engine, Window& window) {
 
 const std::string& GlRenderer::glVersion() const { return m->version; }
 int GlRenderer::msaaSamples() const { return m->msaa.samples; }
+bool GlRenderer::softwareRasteriser() const { return m->software; }
 bool GlRenderer::computeSupported() const { return m->major > 3 || (m->major == 3 && m->minor >= 1); }
 
 uint32_t GlRenderer::textureName(const Texture& texture) {
@@ -89,34 +92,15 @@ void GlRenderer::render() {
     m_stats = {};
     g.releaseNow();
     g.updateTargets();
-    g.resetStateCache();
-    // Whole frame starts black; cameras clear their own viewports.
-    glBindFramebuffer(GL_FRAMEBUFFER, g.sceneFbo());
-    glViewport(0, 0, g.frame.w, g.frame.h);
-    glDepthMask(GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    g.renderCameras();
-    if (g.msaa.fbo) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.msaa.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.frame.fbo);
-        glBlitFramebuffer(0, 0, g.frame.w, g.frame.h, 0, 0, g.frame.w, g.frame.h, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
-    }
-    m_stats.overlayQuads = int(m_overlay.size());
-    g.renderOverlay();
-    // Present: the frame target onto the window's surface.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.frame.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, g.frame.w, g.frame.h, 0, 0, g.frame.w, g.frame.h, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    g.drawFrame();
     g.inFrame = false;
     for (auto& path : g.pendingShots)
         g.writeShot(path);
     g.pendingShots.clear();
     endFrame();
 }
+
+void GlRenderer::surfaceSwapped() { m->swapped = true; }
 
 bool GlRenderer::registerShader(const std::string& name, const ShaderSource& src) {
     static const char* builtIn[] = {"lit", "unlit", "transparent", "additive", "sprite", "dissolve"};
@@ -136,7 +120,9 @@ bool GlRenderer::registerShader(const std::string& name, const ShaderSource& src
 
 void GlRenderer::blit(const Texture& source, RenderTexture* destination, const Material* material) {
     Impl& g = *m;
-    Program* pr = g.copy;
+    Program* copy = g.copyProgram();
+    if (!copy) return;
+    Program* pr = copy;
     if (material) {
         auto it = g.programs.find(material->shader());
         if (it != g.programs.end() && it->second.fullScreen)
@@ -153,10 +139,10 @@ void GlRenderer::blit(const Texture& source, RenderTexture* destination, const M
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glViewport(0, 0, destination->width(), destination->height());
     } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, g.frame.fbo);
-        glViewport(0, 0, g.frame.w, g.frame.h);
+        glBindFramebuffer(GL_FRAMEBUFFER, g.screenFbo());
+        glViewport(0, 0, g.width, g.height);
     }
-    g.fullScreenDraw(*pr, source, pr == g.copy ? nullptr : material);
+    g.fullScreenDraw(*pr, source, pr == copy ? nullptr : material);
 }
 
 bool GlRenderer::captureScreen(Image& out) { return !m->dead && m->readFrame(out); }

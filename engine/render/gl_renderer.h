@@ -12,14 +12,19 @@
 //    and material drawn as one instanced call), then the blended queue (back to
 //    front, sprites batched by texture).
 //  - Then the overlay (DrawList2D) over the whole screen, batched by texture and clip.
-//  - The frame is kept in an off-screen target, so screenshots read exactly what
-//    was presented, also after the swap.
+//  - The last pass draws straight into the window's surface (without a window,
+//    into an off-screen frame target). Screenshots read that picture; when a
+//    visible window's swap has dropped it, the last frame is drawn again first.
+//  - Programs are built when a pass first needs them, one per material shader,
+//    light count (0-4) and shadow mode; render targets when a pass first draws
+//    into them, at the active quality.
 //
 // Quality levels (engine.screen().qualityLevel, read every frame)
 //  - 0: no shadows, no multisampling.
 //  - 1: shadows with a 1024² map, one hardware-filtered tap.
-//  - 2: shadows with a 2048² map, four filtered taps; 4x multisampling when the
-//       context offers it.
+//  - 2: shadows with four filtered taps, a 2048² map and 4x multisampling when
+//       the context offers it; on a software rasteriser a 1024² map and no
+//       multisampling (it would cost more than the rest of the frame).
 #pragma once
 
 #include "engine/render/renderer.h"
@@ -55,6 +60,8 @@ class GlRenderer : public Renderer {
     /// "OpenGL ES 3.2 ..." of the context.
     const std::string& glVersion() const;
     int msaaSamples() const;
+    /// True on a software rasteriser (quality levels then skip multisampling).
+    bool softwareRasteriser() const;
     /// Frees every GPU object now (the context is about to go); afterwards the
     /// renderer draws and captures nothing. The window calls it when destroyed.
     void releaseGpu();
@@ -65,6 +72,10 @@ class GlRenderer : public Renderer {
     struct Impl;
 
   private:
+    friend class Window;
+    /// The window presented the frame (its surface may have dropped the picture).
+    void surfaceSwapped();
+
     std::unique_ptr<Impl> m;
     Window* m_window = nullptr;
 };

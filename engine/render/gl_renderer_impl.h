@@ -104,6 +104,8 @@ struct Batch {
     size_t firstItem = 0, itemCount = 0;
     uint32_t instFirst = 0, instCount = 0;
     uint32_t spriteFirst = 0, spriteCount = 0; // quads in the sprite stream
+    int queue = 2000;
+    float nearest = 0; // the nearest item's distance along the camera's forward
 };
 
 struct Plane {
@@ -154,11 +156,13 @@ struct GlRenderer::Impl {
     int maxSamples = 0;
 
     std::map<std::string, Program, std::less<>> programs;
-    Program* lit = nullptr;
-    Program* unlit = nullptr;
-    Program* dissolve = nullptr;
+    /// The built-in mesh programs, one per light count and shadow mode
+    /// (0 none, 1 one tap, 2 four taps), made on first use.
+    enum class BuiltIn { Lit, Unlit, Dissolve };
+    static constexpr int kMaxLights = 4;
+    Program* variants[3][kMaxLights + 1][3] = {};
     Program* depthProg = nullptr;
-    Program* copy = nullptr;
+    Program* copyProg = nullptr;
     GLuint overlayProg = 0;
     GLint overlayScreen = -1, overlayTex = -1;
     std::vector<std::string> warnedShaders;
@@ -178,9 +182,20 @@ struct GlRenderer::Impl {
     GLuint overlayVao = 0, overlayVbo = 0;
     size_t overlayVboBytes = 0;
 
+    // Where the frame goes. With a window the last pass draws straight into
+    // its surface; the frame target exists only without one (or when the
+    // multisampled picture cannot be resolved into the surface).
     Target frame, msaa, shadow;
+    int width = 0, height = 0; // of the screen
     int shadowSize = 0;
+    uint64_t shadowKey = 0;   // what the shadow map holds (light box, casters, matrices)
+    bool shadowValid = false; // false until drawn, and after it was made again
     int quality = -1;
+    bool software = false;      // a software rasteriser: no multisampling, smaller shadow maps
+    bool toWindow = false;      // there is a window surface to draw into
+    bool surfaceKeeps = false;  // its picture survives a swap (an off-screen surface)
+    bool swapped = false;       // swapped since the last frame was drawn
+    bool resolveFailed = false; // the multisampled frame does not resolve into the surface
 
     MaterialPtr defaultLit = Material::make("lit");
     MaterialPtr defaultSprite = Material::make("sprite");
@@ -233,8 +248,13 @@ struct GlRenderer::Impl {
     void introspect(Program& pr);
     Program* addProgram(const std::string& name, const std::string& vs, const std::string& fs,
                         bool fullScreen, std::string* err = nullptr);
-    void buildPrograms();
-    Program* programFor(const Material& m);
+    Program* builtIn(BuiltIn kind, int lights, int shadow);
+    /// The program drawing `m` in the pass being drawn (its lights and shadow).
+    Program* programFor(const Material& m, bool receiveShadows);
+    Program* depthProgram();
+    Program* copyProgram();
+    /// False when the overlay program does not build.
+    bool overlayProgram();
 
     // ------------------------------------------------------------ resources
     void releaseNow();
@@ -251,7 +271,15 @@ struct GlRenderer::Impl {
     void makeTarget(Target& t, int w, int h, int samples);
     void makeShadowTarget(int size);
     void updateTargets();
+    /// Framebuffer that shows the player the frame: the window's surface or the frame target.
+    GLuint screenFbo() const { return frame.fbo; }
+    /// Framebuffer the cameras draw into.
     GLuint sceneFbo() const { return msaa.fbo ? msaa.fbo : frame.fbo; }
+    /// Multisampling and shadow-map size of a quality level on this GPU.
+    int samplesAt(int q) const;
+    int shadowSizeAt(int q) const;
+    /// One whole frame: cameras, resolve, overlay, present (no end-of-frame work).
+    void drawFrame();
 
     // ------------------------------------------------------------ state
     void resetStateCache();
@@ -286,6 +314,7 @@ struct GlRenderer::Impl {
     // ------------------------------------------------------------ lights and shadows
     const Light* setupLights(const Camera& cam);
     void renderShadows(const Camera& cam, const Light& light);
+    void bindShadowMap();
 
     // ------------------------------------------------------------ cameras
     /// Draws `cam` into framebuffer `fbo` at pixel viewport `vp`.

@@ -107,6 +107,7 @@ Program* GlRenderer::Impl::addProgram(const std::string& name, const std::string
         glDeleteProgram(it->second.id);
         programs.erase(it);
     }
+    ++stats().programsBuilt;
     Program& pr = programs[name];
     pr.id = id;
     pr.name = name;
@@ -115,34 +116,61 @@ Program* GlRenderer::Impl::addProgram(const std::string& name, const std::string
     return &pr;
 }
 
-void GlRenderer::Impl::buildPrograms() {
-    std::string common = glsl::kFragmentCommon;
-    lit = addProgram("lit", glsl::kMeshVertex, std::string("#version 300 es\n") + common + glsl::kLitFragment,
-                     false);
-    unlit = addProgram("unlit", glsl::kMeshVertex,
-                       std::string("#version 300 es\n") + common + glsl::kUnlitFragment, false);
-    dissolve =
-        addProgram("dissolve", glsl::kMeshVertex,
-                   std::string("#version 300 es\n#define DISSOLVE 1\n") + common + glsl::kLitFragment, false);
-    depthProg = addProgram("__depth", glsl::kMeshVertex, glsl::kDepthFragment, false);
-    copy = addProgram("__copy", glsl::kFullScreenVertex, glsl::kCopyFragment, true);
-    overlayProg = link(glsl::kOverlayVertex, glsl::kOverlayFragment, "overlay");
-    overlayScreen = glGetUniformLocation(overlayProg, "u_screen");
-    overlayTex = glGetUniformLocation(overlayProg, "u_tex");
+Program* GlRenderer::Impl::builtIn(BuiltIn kind, int lights, int shadow) {
+    lights = kind == BuiltIn::Unlit ? 0 : std::clamp(lights, 0, kMaxLights);
+    shadow = kind == BuiltIn::Unlit ? 0 : std::clamp(shadow, 0, 2);
+    Program*& slot = variants[int(kind)][lights][shadow];
+    if (slot) return slot;
+    // Each variant is compiled the first time a pass needs it: the light count
+    // and the shadow mode are constants, so the loop unrolls and unused
+    // shadow taps cost nothing.
+    static const char* names[] = {"lit", "unlit", "dissolve"};
+    std::string name =
+        std::string("__") + names[int(kind)] + "/" + std::to_string(lights) + "/" + std::to_string(shadow);
+    std::string fs = "#version 300 es\n#define LIGHTS " + std::to_string(lights) + "\n#define SHADOW " +
+                     std::to_string(shadow) + "\n";
+    if (kind == BuiltIn::Dissolve) fs += "#define DISSOLVE 1\n";
+    fs += glsl::kFragmentCommon;
+    fs += kind == BuiltIn::Unlit ? glsl::kUnlitFragment : glsl::kLitFragment;
+    slot = addProgram(name, glsl::kMeshVertex, fs, false);
+    return slot;
 }
 
-Program* GlRenderer::Impl::programFor(const Material& m) {
+Program* GlRenderer::Impl::depthProgram() {
+    if (!depthProg) depthProg = addProgram("__depth", glsl::kMeshVertex, glsl::kDepthFragment, false);
+    return depthProg;
+}
+
+Program* GlRenderer::Impl::copyProgram() {
+    if (!copyProg) copyProg = addProgram("__copy", glsl::kFullScreenVertex, glsl::kCopyFragment, true);
+    return copyProg;
+}
+
+bool GlRenderer::Impl::overlayProgram() {
+    if (overlayProg) return true;
+    overlayProg = link(glsl::kOverlayVertex, glsl::kOverlayFragment, "overlay");
+    ++stats().programsBuilt;
+    if (!overlayProg) return false;
+    overlayScreen = glGetUniformLocation(overlayProg, "u_screen");
+    overlayTex = glGetUniformLocation(overlayProg, "u_tex");
+    return true;
+}
+
+Program* GlRenderer::Impl::programFor(const Material& m, bool receiveShadows) {
     const std::string& s = m.shader();
-    if (s == "lit" || s == "transparent") return m.lit ? lit : unlit;
-    if (s == "unlit" || s == "additive" || s == "sprite") return m.lit ? lit : unlit;
-    if (s == "dissolve") return dissolve;
-    auto it = programs.find(s);
-    if (it != programs.end() && !it->second.fullScreen) return &it->second;
-    if (std::find(warnedShaders.begin(), warnedShaders.end(), s) == warnedShaders.end()) {
+    BuiltIn kind = BuiltIn::Lit;
+    if (s == "lit" || s == "transparent" || s == "unlit" || s == "additive" || s == "sprite") {
+        kind = m.lit ? BuiltIn::Lit : BuiltIn::Unlit;
+    } else if (s == "dissolve") {
+        kind = BuiltIn::Dissolve;
+    } else if (auto it = programs.find(s); it != programs.end() && !it->second.fullScreen) {
+        return &it->second;
+    } else if (std::find(warnedShaders.begin(), warnedShaders.end(), s) == warnedShaders.end()) {
         warnedShaders.push_back(s);
         log().warn("Renderer: no shader named '", s, "'; drawing material '", m.name, "' as lit");
     }
-    return lit;
+    const int shadow = shadowOn && receiveShadows ? (shadowSoft ? 2 : 1) : 0;
+    return builtIn(kind, lightCount, shadow);
 }
 
 void GlRenderer::Impl::releaseNow() {
@@ -408,6 +436,7 @@ void GlRenderer::Impl::makeTarget(Target& t, int w, int h, int samples) {
 
 void GlRenderer::Impl::makeShadowTarget(int size) {
     freeTarget(shadow);
+    shadowValid = false;
     shadowSize = size;
     if (size <= 0) return;
     shadow.w = shadow.h = size;
@@ -430,17 +459,29 @@ void GlRenderer::Impl::makeShadowTarget(int size) {
         log().error("Renderer: shadow map ", size, " is incomplete");
 }
 
+int GlRenderer::Impl::samplesAt(int q) const { return q >= 2 && !software && maxSamples >= 4 ? 4 : 0; }
+
+int GlRenderer::Impl::shadowSizeAt(int q) const {
+    if (q <= 0) return 0;
+    return q == 1 || software ? 1024 : 2048;
+}
+
 void GlRenderer::Impl::updateTargets() {
     Screen& scr = engine.screen();
     const int w = std::max(1, scr.width), h = std::max(1, scr.height);
     const int q = std::clamp(scr.qualityLevel, 0, 2);
-    const int samples = q >= 2 && maxSamples >= 4 ? 4 : 0;
-    if (frame.w != w || frame.h != h || !frame.fbo) makeTarget(frame, w, h, 0);
+    const int samples = resolveFailed ? 0 : samplesAt(q);
+    width = w, height = h;
+    if (!toWindow || (samples > 0 && resolveFailed)) {
+        if (frame.w != w || frame.h != h || !frame.fbo) makeTarget(frame, w, h, 0);
+    } else if (frame.fbo) {
+        freeTarget(frame);
+    }
     if (samples > 0 && (msaa.w != w || msaa.h != h || msaa.samples != samples))
         makeTarget(msaa, w, h, samples);
     if (samples == 0 && msaa.fbo) freeTarget(msaa);
-    const int want = q == 0 ? 0 : q == 1 ? 1024 : 2048;
-    if (want != shadowSize) makeShadowTarget(want);
+    // The shadow map is made by the first pass that needs it; a level without shadows frees it.
+    if (q == 0 && shadow.depth) makeShadowTarget(0);
     quality = q;
 }
 
@@ -450,7 +491,12 @@ void GlRenderer::Impl::init() {
     glGetIntegerv(GL_MAJOR_VERSION, &major);
     glGetIntegerv(GL_MINOR_VERSION, &minor);
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    buildPrograms();
+    const char* gpu = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::string name = gpu ? gpu : "";
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    for (const char* soft : {"llvmpipe", "softpipe", "swiftshader", "software"})
+        software |= name.find(soft) != std::string::npos;
     glGenTextures(1, &white);
     glBindTexture(GL_TEXTURE_2D, white);
     const uint8_t px[4] = {255, 255, 255, 255};

@@ -61,15 +61,14 @@ vec3 applyFog(vec3 c) {
 }
 )";
 
+// Compiled with LIGHTS (0-4, the pass's light count) and SHADOW (0 none,
+// 1 one tap, 2 four taps) defined; light 0 is the shadowed one.
 inline constexpr const char* kLitFragment = R"(
 uniform float _Glossiness;
 uniform vec3 u_ambientSky;
 uniform vec3 u_ambientGround;
-uniform int u_lightCount;
 uniform vec4 u_lightPos[4];   // w 0: direction the light travels; w 1: position
 uniform vec4 u_lightColor[4]; // rgb * intensity, a = range
-uniform int u_shadowOn;
-uniform int u_shadowSoft;
 uniform mat4 u_shadowMatrix;
 uniform sampler2DShadow u_shadowMap;
 uniform vec4 u_shadowParams; // strength, normal offset, texel size, fade distance
@@ -85,23 +84,25 @@ float noise(vec2 p) {
 #endif
 
 float shadowAt(vec3 n) {
-    if (u_shadowOn == 0) return 1.0;
+#if SHADOW == 0
+    return 1.0;
+#else
     vec4 sc = u_shadowMatrix * vec4(v_worldPos + n * u_shadowParams.y, 1.0);
     vec3 c = sc.xyz / sc.w;
     if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
-    float s;
-    if (u_shadowSoft == 1) {
-        float t = u_shadowParams.z;
-        s = 0.25 * (texture(u_shadowMap, vec3(c.xy + vec2(-0.7, -0.3) * t, c.z)) +
-                    texture(u_shadowMap, vec3(c.xy + vec2(0.3, -0.7) * t, c.z)) +
-                    texture(u_shadowMap, vec3(c.xy + vec2(0.7, 0.3) * t, c.z)) +
-                    texture(u_shadowMap, vec3(c.xy + vec2(-0.3, 0.7) * t, c.z)));
-    } else {
-        s = texture(u_shadowMap, c);
-    }
+#if SHADOW == 2
+    float t = u_shadowParams.z;
+    float s = 0.25 * (texture(u_shadowMap, vec3(c.xy + vec2(-0.7, -0.3) * t, c.z)) +
+                      texture(u_shadowMap, vec3(c.xy + vec2(0.3, -0.7) * t, c.z)) +
+                      texture(u_shadowMap, vec3(c.xy + vec2(0.7, 0.3) * t, c.z)) +
+                      texture(u_shadowMap, vec3(c.xy + vec2(-0.3, 0.7) * t, c.z)));
+#else
+    float s = texture(u_shadowMap, c);
+#endif
     float d = length(u_cameraPos - v_worldPos);
     float fade = clamp((u_shadowParams.w - d) / (0.15 * u_shadowParams.w), 0.0, 1.0);
     return mix(1.0, s, u_shadowParams.x * fade);
+#endif
 }
 
 void main() {
@@ -120,8 +121,7 @@ void main() {
     vec3 spec = vec3(0.0);
     float gloss = clamp(_Glossiness, 0.0, 1.0);
     float power = exp2(2.0 + 9.0 * gloss);
-    for (int i = 0; i < 4; ++i) {
-        if (i >= u_lightCount) break;
+    for (int i = 0; i < LIGHTS; ++i) {
         vec3 L;
         float att = 1.0;
         if (u_lightPos[i].w < 0.5) {

@@ -9,6 +9,30 @@ namespace fb {
 
 using namespace gl;
 
+namespace {
+
+/// FNV-1a over 32-bit words: what the shadow map was drawn from.
+struct ShadowKey {
+    uint64_t value = 1469598103934665603ull;
+    void add(uint64_t v) {
+        add32(uint32_t(v));
+        add32(uint32_t(v >> 32));
+    }
+    void add(const float* f, int n) {
+        for (int i = 0; i < n; ++i) {
+            uint32_t w;
+            std::memcpy(&w, &f[i], 4);
+            add32(w);
+        }
+    }
+    void add32(uint32_t w) {
+        value ^= w;
+        value *= 1099511628211ull;
+    }
+};
+
+} // namespace
+
 const Light* GlRenderer::Impl::setupLights(const Camera& cam) {
     lightCount = 0;
     std::memset(lightPos, 0, sizeof(lightPos));
@@ -63,7 +87,10 @@ const Light* GlRenderer::Impl::setupLights(const Camera& cam) {
 
 void GlRenderer::Impl::renderShadows(const Camera& cam, const Light& light) {
     shadowOn = false;
-    if (!shadow.fbo || quality < 1) return;
+    if (quality < 1) return;
+    if (const int want = shadowSizeAt(quality); want != shadowSize || !shadow.fbo) makeShadowTarget(want);
+    Program* depth = depthProgram();
+    if (!shadow.fbo || !depth) return;
     const float dist = std::min(cam.farClip, std::max(engine.screen().shadowDistance, cam.nearClip + 0.1f));
     // Bounding sphere of the view slice [near, shadow distance].
     Vec3 corners[8];
@@ -125,7 +152,7 @@ void GlRenderer::Impl::renderShadows(const Camera& cam, const Light& light) {
             DrawItem it;
             it.mesh = r->mesh.get();
             it.material = defaultLit.get();
-            it.program = depthProg;
+            it.program = depth;
             it.subMesh = sm;
             it.first = mi;
             casters.push_back(it);
@@ -138,7 +165,7 @@ void GlRenderer::Impl::renderShadows(const Camera& cam, const Light& light) {
         DrawItem it;
         it.mesh = q.mesh.get();
         it.material = defaultLit.get();
-        it.program = depthProg;
+        it.program = depth;
         it.subMesh = q.subMesh;
         it.first = q.first;
         it.count = q.count;
@@ -149,6 +176,23 @@ void GlRenderer::Impl::renderShadows(const Camera& cam, const Light& light) {
         return a.mesh != b.mesh ? a.mesh < b.mesh : a.subMesh < b.subMesh;
     });
 
+    // A map drawn from the same light box, casters, meshes and matrices is still right: keep it.
+    ShadowKey key;
+    key.add(lightVP.data(), 16);
+    key.add(uint64_t(shadowSize));
+    for (const DrawItem& it : casters) {
+        key.add(uint64_t(uintptr_t(it.mesh)));
+        key.add(it.mesh->version() ^ (uint64_t(it.subMesh) << 48) ^ (uint64_t(it.count) << 32));
+        for (uint32_t k = 0; k < it.count; ++k)
+            key.add(itemMatrix(it, k).data(), 16);
+    }
+    if (shadowValid && key.value == shadowKey) {
+        bindShadowMap();
+        return;
+    }
+    shadowKey = key.value;
+    shadowValid = true;
+
     glBindFramebuffer(GL_FRAMEBUFFER, shadow.fbo);
     glViewport(0, 0, shadowSize, shadowSize);
     setDepth(true, true);
@@ -157,9 +201,9 @@ void GlRenderer::Impl::renderShadows(const Camera& cam, const Light& light) {
     setCull(CullMode::Back);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
-    useProgram(depthProg->id);
-    glUniformMatrix4fv(depthProg->viewProj, 1, GL_FALSE, lightVP.data());
-    depthProg->passStamp = 0;
+    useProgram(depth->id);
+    glUniformMatrix4fv(depth->viewProj, 1, GL_FALSE, lightVP.data());
+    depth->passStamp = 0;
     inst.clear();
     batches.clear();
     buildBatches(casters);
@@ -179,6 +223,10 @@ void GlRenderer::Impl::renderShadows(const Camera& cam, const Light& light) {
         stats().triangles += int(count / 3 * b.instCount);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    bindShadowMap();
+}
+
+void GlRenderer::Impl::bindShadowMap() {
     glActiveTexture(GLenum(GL_TEXTURE0 + kShadowUnit));
     glBindTexture(GL_TEXTURE_2D, shadow.depth);
     glActiveTexture(GL_TEXTURE0);

@@ -86,9 +86,7 @@ void Renderer::releaseTemporary(RenderTexture* texture) {
 }
 
 void Renderer::endFrame() {
-    m_queued.clear();
-    m_queuedMatrices.clear();
-    m_queuedColors.clear();
+    // Queued draws stay until the next beginFrame, so the frame can be drawn again for a capture.
     const int64_t now = m_engine.time().frameCount();
     for (auto& e : m_pool)
         e.inUse = false;

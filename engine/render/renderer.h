@@ -56,6 +56,7 @@ struct RenderStats {
     int sprites = 0;
     int overlayQuads = 0;
     int cameras = 0;
+    int programsBuilt = 0; // shader programs compiled while drawing this frame
 };
 
 /// Where and how a queued draw happens.

@@ -5,6 +5,7 @@
 #include <GLES3/gl32.h>
 #include <SDL.h>
 #include <cstdlib>
+#include <cstring>
 
 namespace fb {
 
@@ -92,6 +93,9 @@ std::unique_ptr<Window> Window::create(Engine& engine, const WindowConfig& confi
     std::unique_ptr<Window> w(new Window(engine, config));
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8); // the renderer draws straight into this surface
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -147,7 +151,15 @@ std::string Window::glVersion() const {
 }
 
 void Window::swapBuffers() {
-    if (m_window) SDL_GL_SwapWindow(m_window);
+    if (!m_window) return;
+    SDL_GL_SwapWindow(m_window);
+    if (m_renderer) m_renderer->surfaceSwapped();
+}
+
+bool Window::surfaceKeepsPicture() const {
+    // The off-screen driver draws into a single-buffered surface: a swap leaves it as it is.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "offscreen") == 0;
 }
 
 void Window::setTitle(const std::string& title) { SDL_SetWindowTitle(m_window, title.c_str()); }

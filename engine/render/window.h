@@ -58,6 +58,8 @@ class Window {
     void swapBuffers();
 
     bool headless() const { return m_config.headless; }
+    /// True when the surface still holds the last picture after a swap.
+    bool surfaceKeepsPicture() const;
     int drawableWidth() const { return m_drawW; }
     int drawableHeight() const { return m_drawH; }
     void setFullScreen(bool on);

@@ -52,8 +52,49 @@ TEST_F(RenderGl, LitRedCubeShowsRedAtTheCentreAtEveryQualityLevel) {
         EXPECT_LT(c.g, 0.3f);
         EXPECT_LT(c.b, 0.3f);
         EXPECT_TRUE(near(img, 2, 2, Color::blue())) << "the clear colour around it";
-        EXPECT_EQ(renderer->msaaSamples(), quality == 2 ? 4 : 0);
+        EXPECT_EQ(renderer->msaaSamples(), quality == 2 && !renderer->softwareRasteriser() ? 4 : 0);
     }
+}
+
+TEST_F(RenderGl, ProgramsAreBuiltWhenAPassFirstNeedsThemOnePerLightCount) {
+    engine->screen().qualityLevel = 0;
+    start([](Scene& s) {
+        addCamera(s, {0, 0, -4}, {0, 0, 0});
+        addMesh(s, "Cube", content::cube(1.5f), Material::make("lit", Color::white()), {0, 0, 0});
+    });
+    auto addLamp = [&](float x) {
+        auto& o = engine->scenes().active().createObject("Lamp");
+        o.transform().setPosition({x, 0, -1.5f});
+        auto& l = o.add<Light>();
+        l.type = LightType::Point;
+        l.range = 6;
+        l.intensity = 0.25f;
+    };
+    float before = luminance(frame().get(kW / 2, kH / 2));
+    EXPECT_EQ(renderer->stats().programsBuilt, 1) << "the lit program without lights, nothing else";
+    frame();
+    EXPECT_EQ(renderer->stats().programsBuilt, 0);
+    for (float x : {-0.5f, 0.5f}) {
+        SCOPED_TRACE(x);
+        addLamp(x);
+        float now = luminance(frame().get(kW / 2, kH / 2));
+        EXPECT_EQ(renderer->stats().programsBuilt, 1) << "one more light: its own program";
+        EXPECT_GT(now, before + 0.05f) << "the new lamp lights the face";
+        before = now;
+    }
+}
+
+TEST_F(RenderGl, TheWindowSurfaceStillShowsTheFrameAfterItsSwap) {
+    start([](Scene& s) {
+        addCamera(s, {0, 0, -4}, {0, 0, 0}, Color::green());
+        addMesh(s, "Cube", content::cube(1.5f), Material::make("unlit", Color::red()), {0, 0, 0});
+    });
+    frame();
+    window->swapBuffers();
+    Image img;
+    ASSERT_TRUE(renderer->captureScreen(img));
+    EXPECT_TRUE(near(img, kW / 2, kH / 2, Color::red()));
+    EXPECT_TRUE(near(img, 2, 2, Color::green()));
 }
 
 TEST_F(RenderGl, FacesTurnedFromTheLightAreDarker) {
@@ -221,6 +262,34 @@ TEST_F(RenderGl, ShadowsDarkenTheFloorUnderACube) {
     EXPECT_LT(under[1], aside[1] * 0.7f) << "the cube's shadow";
     EXPECT_NEAR(aside[1], aside[0], 0.05f) << "no shadow acne on the open floor";
     EXPECT_GT(renderer->stats().shadowDrawCalls, 0);
+}
+
+TEST_F(RenderGl, TheShadowMapIsKeptWhileNothingMovesAndFollowsACasterThatDoes) {
+    Camera* cam = nullptr;
+    MeshRenderer* cube = nullptr;
+    engine->screen().qualityLevel = 1;
+    start([&](Scene& s) {
+        cam = &addCamera(s, {0, 6, -6}, {0, 0, 0});
+        addSun(s, {90, 0, 0}, LightShadows::Hard).shadowStrength = 1;
+        addMesh(s, "Floor", content::plane(20, 20), Material::make("lit"), {0, 0, 0});
+        cube = &addMesh(s, "Cube", content::cube(1), Material::make("lit"), {0, 1.5f, 0});
+    });
+    auto shade = [&](const Image& img, Vec3 at) {
+        auto [x, y] = pixelOf(*cam, at);
+        return luminance(img.get(x, y));
+    };
+    const Vec3 here{0, 0, 0}, there{2.5f, 0, 0};
+    Image first = frame();
+    EXPECT_GT(renderer->stats().shadowDrawCalls, 0);
+    Image kept = frame();
+    EXPECT_EQ(renderer->stats().shadowDrawCalls, 0) << "nothing moved: the map is reused";
+    EXPECT_NEAR(shade(kept, here), shade(first, here), 0.02f);
+    EXPECT_LT(shade(kept, here), shade(kept, there) * 0.7f) << "and still shows the shadow";
+
+    cube->transform().setPosition({2.5f, 1.5f, 0});
+    Image moved = frame();
+    EXPECT_GT(renderer->stats().shadowDrawCalls, 0);
+    EXPECT_LT(shade(moved, there), shade(moved, here) * 0.7f) << "the shadow went with the cube";
 }
 
 TEST_F(RenderGl, FogAndDissolveChangeWhatASurfaceShows) {

@@ -10,7 +10,34 @@ void GlRenderer::Impl::renderOverlay() {
     if (qs.empty() || !overlayProgram()) return;
     const int w = width, h = height;
     overlayVerts.clear();
-    for (const Quad2D& q : qs) {
+    overlayBatches.clear();
+    overlayBatches.emplace_back();
+    for (size_t i = 0; i < qs.size(); ++i) {
+        const Quad2D& q = qs[i];
+        // The quad's slot in the open batch; a texture that does not fit starts the next one.
+        OverlayBatch* b = &overlayBatches.back();
+        int slot = 0;
+        while (slot < b->textureCount && b->textures[slot] != q.texture)
+            ++slot;
+        if (slot == b->textureCount) {
+            if (slot == kOverlaySlots) {
+                overlayBatches.emplace_back();
+                b = &overlayBatches.back();
+                b->firstQuad = uint32_t(i);
+                slot = 0;
+            }
+            b->textures[slot] = q.texture;
+            b->textureCount = slot + 1;
+        }
+        ++b->quadCount;
+        // The clip as the pixels a scissor of it would keep; none: the whole plane.
+        float clip[4] = {-1e9f, -1e9f, 1e9f, 1e9f};
+        if (q.clip.width > 0 && q.clip.height > 0) {
+            clip[0] = std::floor(q.clip.x);
+            clip[1] = std::floor(q.clip.y);
+            clip[2] = clip[0] + std::ceil(q.clip.width);
+            clip[3] = clip[1] + std::ceil(q.clip.height);
+        }
         const float us[4] = {q.uv.x, q.uv.x + q.uv.width, q.uv.x + q.uv.width, q.uv.x};
         const float vs[4] = {q.uv.y, q.uv.y, q.uv.y + q.uv.height, q.uv.y + q.uv.height};
         const uint8_t c[4] = {byte(q.color.r), byte(q.color.g), byte(q.color.b), byte(q.color.a)};
@@ -18,12 +45,17 @@ void GlRenderer::Impl::renderOverlay() {
         static const int order[6] = {0, 1, 2, 0, 2, 3};
         for (int k : order) {
             OverlayVertex v{{q.corners[k].x, q.corners[k].y},
-                            q.alphaOnly ? 1.0f : 0.0f,
+                            {q.alphaOnly ? 1.0f : 0.0f, float(slot)},
                             {us[k], vs[k]},
-                            {c[0], c[1], c[2], c[3]}};
+                            {c[0], c[1], c[2], c[3]},
+                            {clip[0], clip[1], clip[2], clip[3]}};
             overlayVerts.push_back(v);
         }
     }
+    // Textures first: an upload binds on the active unit.
+    for (const OverlayBatch& b : overlayBatches)
+        for (int k = 0; k < b.textureCount; ++k)
+            texName(b.textures[k]);
     glBindFramebuffer(GL_FRAMEBUFFER, screenFbo());
     glViewport(0, 0, w, h);
     setDepth(false, false);
@@ -31,39 +63,22 @@ void GlRenderer::Impl::renderOverlay() {
     setBlend(BlendMode::Alpha);
     useProgram(overlayProg);
     glUniform2f(overlayScreen, float(w), float(h));
-    glUniform1i(overlayTex, 0);
     glBindVertexArray(overlayVao);
     glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
     size_t bytes = overlayVerts.size() * sizeof(OverlayVertex);
     if (bytes > overlayVboBytes) overlayVboBytes = std::max(bytes, overlayVboBytes * 2);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(overlayVboBytes), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), overlayVerts.data());
-    size_t i = 0;
-    bool scissor = false;
-    while (i < qs.size()) {
-        const Texture* tex = qs[i].texture;
-        const Rect clip = qs[i].clip;
-        size_t j = i + 1;
-        while (j < qs.size() && qs[j].texture == tex && qs[j].clip == clip)
-            ++j;
-        bool wantScissor = clip.width > 0 && clip.height > 0;
-        if (wantScissor) {
-            if (!scissor) glEnable(GL_SCISSOR_TEST);
-            glScissor(int(std::floor(clip.x)), int(std::floor(clip.y)), int(std::ceil(clip.width)),
-                      int(std::ceil(clip.height)));
-        } else if (scissor) {
-            glDisable(GL_SCISSOR_TEST);
+    for (const OverlayBatch& b : overlayBatches) {
+        for (int k = 0; k < b.textureCount; ++k) {
+            glActiveTexture(GLenum(GL_TEXTURE0 + k));
+            glBindTexture(GL_TEXTURE_2D, texName(b.textures[k]));
         }
-        scissor = wantScissor;
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, texName(tex));
-        glBindVertexArray(overlayVao); // texName may upload and bind other state
-        glDrawArrays(GL_TRIANGLES, GLint(i * 6), GLsizei((j - i) * 6));
+        glDrawArrays(GL_TRIANGLES, GLint(b.firstQuad * 6), GLsizei(b.quadCount * 6));
         ++stats().drawCalls;
-        stats().triangles += int((j - i) * 2);
-        i = j;
+        stats().triangles += int(b.quadCount * 2);
     }
-    if (scissor) glDisable(GL_SCISSOR_TEST);
+    glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(0);
 }
 

@@ -164,7 +164,7 @@ struct GlRenderer::Impl {
     Program* depthProg = nullptr;
     Program* copyProg = nullptr;
     GLuint overlayProg = 0;
-    GLint overlayScreen = -1, overlayTex = -1;
+    GLint overlayScreen = -1;
     std::vector<std::string> warnedShaders;
 
     std::vector<MeshRec> meshes;
@@ -209,11 +209,20 @@ struct GlRenderer::Impl {
     std::vector<QuadVertex> quads;
     struct OverlayVertex {
         float p[2];
-        float mode;
+        float mode[2]; // alpha-only (0/1), texture slot of its batch
         float uv[2];
         uint8_t c[4];
+        float clip[4]; // pixels x0, y0, x1, y1
+    };
+    /// Overlay quads share a draw while their textures fit the program's slots.
+    static constexpr int kOverlaySlots = 8;
+    struct OverlayBatch {
+        uint32_t firstQuad = 0, quadCount = 0;
+        int textureCount = 0;
+        const Texture* textures[kOverlaySlots] = {};
     };
     std::vector<OverlayVertex> overlayVerts;
+    std::vector<OverlayBatch> overlayBatches;
     std::vector<MeshVertex> meshScratch;
     std::vector<uint32_t> indexScratch;
     std::vector<std::string> pendingShots;

@@ -152,7 +152,10 @@ bool GlRenderer::Impl::overlayProgram() {
     ++stats().programsBuilt;
     if (!overlayProg) return false;
     overlayScreen = glGetUniformLocation(overlayProg, "u_screen");
-    overlayTex = glGetUniformLocation(overlayProg, "u_tex");
+    glUseProgram(overlayProg);
+    curProgram = overlayProg;
+    for (int k = 0; k < kOverlaySlots; ++k)
+        glUniform1i(glGetUniformLocation(overlayProg, ("u_tex" + std::to_string(k)).c_str()), k);
     return true;
 }
 
@@ -529,11 +532,13 @@ void GlRenderer::Impl::init() {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, os, (void*)offsetof(OverlayVertex, p));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, os, (void*)offsetof(OverlayVertex, mode));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, os, (void*)offsetof(OverlayVertex, mode));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, os, (void*)offsetof(OverlayVertex, uv));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, os, (void*)offsetof(OverlayVertex, c));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, os, (void*)offsetof(OverlayVertex, clip));
     glBindVertexArray(0);
     glFrontFace(GL_CW); // left-handed meshes: clockwise seen from the front
     items.reserve(1024);
@@ -544,6 +549,7 @@ void GlRenderer::Impl::init() {
     quads.reserve(1024);
     batches.reserve(512);
     overlayVerts.reserve(2048 * 6);
+    overlayBatches.reserve(64);
     updateTargets();
 }
 

@@ -5,6 +5,9 @@
 // no GL context can be made. Scenes that leave by themselves (the start
 // scene's loading overlay) are measured where they go.
 //
+// CPU time is the whole process (the software rasteriser's threads too): the
+// work a frame costs, steadier than wall time on a busy machine.
+//
 // The second argument is the quality level: -1 keeps the level the scene
 // starts at (the player's), 0 and 1 force one after the scene has loaded.
 #include "app/build_list.h"
@@ -73,8 +76,8 @@ void sceneArgs(benchmark::internal::Benchmark* b) {
             if (list.at(i)->recipe) b->Args({i, q});
 }
 
-BENCHMARK(BM_EmptyFrame)->ArgName("quality")->Arg(-1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(120);
-BENCHMARK(BM_SceneFrame)->ArgNames({"scene", "quality"})->Apply(sceneArgs)->Unit(benchmark::kMillisecond)->Iterations(120);
+BENCHMARK(BM_EmptyFrame)->ArgName("quality")->Arg(-1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(120)->MeasureProcessCPUTime();
+BENCHMARK(BM_SceneFrame)->ArgNames({"scene", "quality"})->Apply(sceneArgs)->Unit(benchmark::kMillisecond)->Iterations(120)->MeasureProcessCPUTime();
 
 } // namespace
 

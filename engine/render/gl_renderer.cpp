@@ -102,6 +102,11 @@ void GlRenderer::render() {
 
 void GlRenderer::surfaceSwapped() { m->swapped = true; }
 
+void GlRenderer::sceneLoaded(Scene&) {
+    // The last scene's pictures leave the overlay atlas; this one's move in as they are drawn.
+    m->resetAtlas();
+}
+
 bool GlRenderer::registerShader(const std::string& name, const ShaderSource& src) {
     static const char* builtIn[] = {"lit", "unlit", "transparent", "additive", "sprite", "dissolve"};
     for (const char* b : builtIn)

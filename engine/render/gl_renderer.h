@@ -68,6 +68,7 @@ class GlRenderer : public Renderer {
 
     void beginFrame() override;
     void render() override;
+    void sceneLoaded(Scene& scene) override;
 
     struct Impl;
 

@@ -209,18 +209,39 @@ struct GlRenderer::Impl {
     std::vector<QuadVertex> quads;
     struct OverlayVertex {
         float p[2];
-        float mode[2]; // alpha-only (0/1), texture slot of its batch
+        float mode[2]; // 0 textured, 1 alpha-only, 2 solid; texture slot of its batch
         float uv[2];
         uint8_t c[4];
-        float clip[4]; // pixels x0, y0, x1, y1
     };
-    /// Overlay quads share a draw while their textures fit the program's slots.
-    static constexpr int kOverlaySlots = 8;
+    /// Overlay quads share a draw while they sample the same texture. Small
+    /// linear-filtered pictures (glyph atlases, widget shapes, icons) are
+    /// copied into one overlay atlas, so text and widgets batch; solid quads
+    /// join any draw. Clipped quads are cut to their clip on the CPU; only a
+    /// turned quad with a clip needs a scissor, and a draw of its own.
     struct OverlayBatch {
         uint32_t firstQuad = 0, quadCount = 0;
-        int textureCount = 0;
-        const Texture* textures[kOverlaySlots] = {};
+        const Texture* texture = nullptr; // when not in the atlas
+        bool atlas = false, textured = false;
+        int scissor[4] = {0, 0, 0, 0}; // x, y, width, height; width 0: none
     };
+    struct AtlasEntry {
+        uint32_t handle = 0; // the texture's GPU slot (freed with it)
+        const Texture* texture = nullptr;
+        uint64_t version = 0;
+        int x = 0, y = 0, w = 0, h = 0; // the picture's pixels in the atlas (inside its border)
+    };
+    static constexpr int kAtlasSize = 2048, kAtlasBorder = 2, kAtlasMaxSide = 512;
+    GLuint atlasTex = 0;
+    int shelfX = 0, shelfY = 0, shelfH = 0;
+    std::vector<AtlasEntry> atlasEntries;
+    std::vector<uint8_t> atlasScratch;
+    /// The texture's place in the overlay atlas (copied there on first use, again
+    /// when it changed); null when it does not go there.
+    const AtlasEntry* atlasEntry(const Texture& t);
+    void resetAtlas();
+    /// Appends the quad's two triangles (cut to `clip` when it has one, its
+    /// texture coordinates moved into the atlas when `in`); false when nothing is left.
+    bool pushOverlayQuad(const Quad2D& q, const AtlasEntry* in, const float* clip);
     std::vector<OverlayVertex> overlayVerts;
     std::vector<OverlayBatch> overlayBatches;
     std::vector<MeshVertex> meshScratch;

@@ -154,8 +154,7 @@ bool GlRenderer::Impl::overlayProgram() {
     overlayScreen = glGetUniformLocation(overlayProg, "u_screen");
     glUseProgram(overlayProg);
     curProgram = overlayProg;
-    for (int k = 0; k < kOverlaySlots; ++k)
-        glUniform1i(glGetUniformLocation(overlayProg, ("u_tex" + std::to_string(k)).c_str()), k);
+    glUniform1i(glGetUniformLocation(overlayProg, "u_tex0"), 0);
     return true;
 }
 
@@ -191,6 +190,7 @@ void GlRenderer::Impl::releaseNow() {
             if (handle == 0 || handle > textures.size()) continue;
             TexRec& r = textures[handle - 1];
             if (!r.live) continue;
+            std::erase_if(atlasEntries, [handle](const AtlasEntry& e) { return e.handle == handle; });
             freeTexRec(r);
             freeTextures.push_back(handle);
         }
@@ -537,8 +537,6 @@ void GlRenderer::Impl::init() {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, os, (void*)offsetof(OverlayVertex, uv));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, os, (void*)offsetof(OverlayVertex, c));
-    glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, os, (void*)offsetof(OverlayVertex, clip));
     glBindVertexArray(0);
     glFrontFace(GL_CW); // left-handed meshes: clockwise seen from the front
     items.reserve(1024);
@@ -550,6 +548,7 @@ void GlRenderer::Impl::init() {
     batches.reserve(512);
     overlayVerts.reserve(2048 * 6);
     overlayBatches.reserve(64);
+    atlasEntries.reserve(64);
     updateTargets();
 }
 
@@ -563,6 +562,7 @@ void GlRenderer::Impl::shutdown() {
         }
     for (auto& r : textures)
         if (r.live) freeTexRec(r);
+    if (atlasTex) glDeleteTextures(1, &atlasTex);
     for (auto& [n, p] : programs)
         glDeleteProgram(p.id);
     if (overlayProg) glDeleteProgram(overlayProg);

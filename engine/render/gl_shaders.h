@@ -173,57 +173,39 @@ out vec4 fragColor;
 void main() { fragColor = texture(_MainTex, v_uv); }
 )";
 
-// Screen-space quads: pixels in, colour x texture out. Each vertex names its
-// texture slot (one of eight samplers), so quads with different textures
-// share a draw, and its clip rectangle in pixels (fragments outside are
-// dropped, as a scissor would). Mode 1 = alpha-only glyphs.
+// Screen-space quads: pixels in, colour x texture out. A vertex names one of
+// two texture slots, so quads with two different textures share a draw; both
+// are sampled (cheaper than a branch on a software rasteriser). Mode 0 =
+// colour x texture, 1 = alpha-only glyphs, 2 = solid colour (no texture: such
+// quads join any draw).
 inline constexpr const char* kOverlayVertex = R"(#version 300 es
 layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_mode;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 a_color;
-layout(location = 4) in vec4 a_clip;
 uniform vec2 u_screen;
 out vec2 v_uv;
 out vec4 v_color;
 flat out vec2 v_mode;
-flat out vec4 v_clip;
 void main() {
     v_uv = a_uv;
     v_color = a_color;
     v_mode = a_mode;
-    v_clip = a_clip;
     gl_Position = vec4(a_position / u_screen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
 inline constexpr const char* kOverlayFragment = R"(#version 300 es
-precision highp float;
+precision mediump float;
 in vec2 v_uv;
 in vec4 v_color;
 flat in vec2 v_mode;
-flat in vec4 v_clip;
-uniform sampler2D u_tex0, u_tex1, u_tex2, u_tex3, u_tex4, u_tex5, u_tex6, u_tex7;
+uniform sampler2D u_tex0;
 out vec4 fragColor;
 void main() {
-    vec2 f = gl_FragCoord.xy;
-    if (f.x < v_clip.x || f.y < v_clip.y || f.x >= v_clip.z || f.y >= v_clip.w) discard;
-    // Gradients taken outside the branches keep mipmapped textures well defined.
-    vec2 dx = dFdx(v_uv), dy = dFdy(v_uv);
-    int slot = int(v_mode.y + 0.5);
-    vec4 t;
-    if (slot < 4) {
-        if (slot == 0) t = textureGrad(u_tex0, v_uv, dx, dy);
-        else if (slot == 1) t = textureGrad(u_tex1, v_uv, dx, dy);
-        else if (slot == 2) t = textureGrad(u_tex2, v_uv, dx, dy);
-        else t = textureGrad(u_tex3, v_uv, dx, dy);
-    } else {
-        if (slot == 4) t = textureGrad(u_tex4, v_uv, dx, dy);
-        else if (slot == 5) t = textureGrad(u_tex5, v_uv, dx, dy);
-        else if (slot == 6) t = textureGrad(u_tex6, v_uv, dx, dy);
-        else t = textureGrad(u_tex7, v_uv, dx, dy);
-    }
-    fragColor = v_mode.x > 0.5 ? vec4(v_color.rgb, v_color.a * t.a) : t * v_color;
+    vec4 t = texture(u_tex0, v_uv);
+    if (v_mode.x > 1.5) t = vec4(1.0);
+    fragColor = v_mode.x > 0.5 && v_mode.x < 1.5 ? vec4(v_color.rgb, v_color.a * t.a) : t * v_color;
 }
 )";
 

@@ -357,33 +357,44 @@ TEST_F(RenderGl, OverlayDrawsOverTheSceneForOneFrameInsideItsClip) {
     EXPECT_TRUE(near(frame(), 20, 20, Color::blue())) << "cleared at the next frame";
 }
 
-TEST_F(RenderGl, OverlayQuadsShareADrawWhileTheirTexturesFitItsSlots) {
-    // Nine textures in painter's order, alternately clipped: eight share the
-    // first draw, the ninth opens a second; every quad keeps its own picture.
+TEST_F(RenderGl, OverlayQuadsWithSmallPicturesShareADrawAndKeepTheirOwnPixels) {
+    // Nine small pictures, solid quads between them and alternate clips share
+    // one draw through the overlay atlas; a picture that cannot go there (nearest
+    // filtering) draws on its own and splits the run.
     start([](Scene&) {});
     const Color colours[9] = {Color::red(),      Color::green(),       Color::blue(),
                               Color::white(),    Color::yellow(),      Color(0, 1, 1, 1),
                               Color(1, 0, 1, 1), Color(1, 0.5f, 0, 1), Color(0.5f, 0, 1, 1)};
     std::vector<Texture> textures;
-    textures.reserve(9);
-    for (const Color& c : colours)
+    textures.reserve(10);
+    for (const Color& c : colours) {
         textures.emplace_back(Image(2, 2, c));
-    engine->frame(1.0f / 60);
-    Renderer& r = *renderer;
-    for (int i = 0; i < 9; ++i) {
-        const Rect box{4.0f + 17 * i, 10, 14, 20};
-        const Rect clip = i % 2 ? Rect{box.x, box.y, 7, 20} : Rect{}; // odd ones: left half only
-        r.overlay().rect(box, Color::white(), &textures[size_t(i)], {0, 0, 1, 1}, clip);
+        textures.back().filter = TextureFilter::Linear; // as the interface's pictures are
     }
-    r.render();
-    EXPECT_EQ(r.stats().drawCalls, 2);
-    Image img;
-    ASSERT_TRUE(r.captureScreen(img));
-    for (int i = 0; i < 9; ++i) {
-        SCOPED_TRACE(i);
-        const int x = 4 + 17 * i;
-        EXPECT_TRUE(near(img, x + 3, 20, colours[i]));
-        EXPECT_TRUE(near(img, x + 11, 20, i % 2 ? Color::black() : colours[i])) << "clipped or not";
+    textures.emplace_back(Image(2, 2, Color::white()));
+    textures.back().filter = TextureFilter::Nearest;
+    for (bool split : {false, true}) {
+        SCOPED_TRACE(split);
+        engine->frame(1.0f / 60);
+        Renderer& r = *renderer;
+        for (int i = 0; i < 9; ++i) {
+            const Rect box{4.0f + 17 * i, 10, 14, 20};
+            const Rect clip = i % 2 ? Rect{box.x, box.y, 7, 20} : Rect{}; // odd ones: left half only
+            r.overlay().rect(box, Color::white(), &textures[size_t(i)], {0, 0, 1, 1}, clip);
+            r.overlay().rect({box.x, 40, 14, 6}, Color::red()); // solid
+            if (split && i == 4) r.overlay().rect({4, 60, 10, 10}, Color::white(), &textures[9]);
+        }
+        r.render();
+        EXPECT_EQ(r.stats().drawCalls, split ? 3 : 1);
+        Image img;
+        ASSERT_TRUE(r.captureScreen(img));
+        for (int i = 0; i < 9; ++i) {
+            SCOPED_TRACE(i);
+            const int x = 4 + 17 * i;
+            EXPECT_TRUE(near(img, x + 3, 20, colours[i]));
+            EXPECT_TRUE(near(img, x + 11, 20, i % 2 ? Color::black() : colours[i])) << "clipped or not";
+            EXPECT_TRUE(near(img, x + 3, 43, Color::red()));
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include "dice/dice_scene.h"
 #include "flip/bottle_flip.h"
 #include "flip/coin_flip.h"
+#include "maze/maze_scenes.h"
 #include "samples/render_demo.h"
 #include "samples/showcase.h"
 #include "toys/pop/pop_icons.h"
@@ -29,18 +30,18 @@ std::vector<SceneInfo> makeScenes() {
         {0, "Start", "", nullptr, app::buildStartScene},
         {1, "MainMenu", "", nullptr, buildMenu},
         // Reserved for scenes that toys load or test by index.
-        {2, "Game", "", nullptr, nullptr},
-        {3, "GameOver", "", nullptr, nullptr},
+        {2, maze::kGameScene, "", nullptr, maze::buildGame},
+        {3, maze::kGameOverScene, "", nullptr, maze::buildGameOver},
         // Bowling: the menu, then its alleys (alley a sits at the menu's index + 1 + a).
         {4, "Bowling", "Bowling", BowlingKit::bowlingIcon, BowlingKit::buildBowlingMenu},
         {5, "BowlingMaple", "", nullptr, BowlingKit::buildAlleyMaple},
         {6, "BowlingNeon", "", nullptr, BowlingKit::buildAlleyNeon},
         {7, "BowlingPractice", "", nullptr, BowlingKit::buildPracticeLane},
-        {12, "MazeBoards", "", nullptr, nullptr},
+        {12, maze::kBoardsScene, "", nullptr, maze::buildBoards},
         {33, pop::kKidsPopItScene, "Kids Pop-It", pop::kidsPopItIcon, pop::buildKidsPopIt},
         {37, pop::kPopItPressedScene, "Pop-It Shapes", pop::popItShapesIcon, pop::buildPopItPressed},
         {38, pop::kPopItAnimalsScene, "Pop-It Animals", pop::popItAnimalsIcon, pop::buildPopItAnimals},
-        {39, "MazeBall", "", nullptr, nullptr},
+        {39, maze::kBallScene, "", nullptr, maze::buildMazeBall},
         // The toys, in menu order (each takes the next free index).
         {-1, pop::kBubbleWrapScene, "Bubble Wrap", pop::bubbleWrapIcon, pop::buildBubbleWrap},
         {-1, pop::kTwoBoardPopItScene, "Double Pop-It", pop::doublePopItIcon, pop::buildTwoBoardPopIt},
@@ -50,6 +51,8 @@ std::vector<SceneInfo> makeScenes() {
         {-1, dice::kSceneName, "Dice", dice::icon, dice::build},
         {-1, music::kXylophoneScene, "Xylophone", music::xylophoneIcon, music::buildXylophone},
         {-1, music::kDrumsScene, "Drums", music::drumsIcon, music::buildDrums},
+        {-1, maze::kIntroScene, "Tilt Maze", maze::icon, maze::buildIntro},
+        {-1, maze::kMenuScene, "", nullptr, maze::buildMenu},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

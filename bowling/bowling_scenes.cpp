@@ -248,7 +248,7 @@ void makeRack(SceneObject& root) {
     auto mesh = cached<fb::Mesh>(e, "pin", [] {
         content::LatheOptions o;
         o.vByHeight = true;
-        return content::lathe(pinProfile(), 28, o);
+        return content::lathe(pinProfile(), 16, o);
     });
     auto mat = cached<fb::Material>(e, "pinMaterial", [] {
         auto m = lit(Color::white(), 0.9f);

@@ -39,6 +39,12 @@ fs::path scratch() {
     return dir;
 }
 
+/// A data folder no run has used (repetitions call a benchmark again).
+std::string freshFolder() {
+    static int n = 0;
+    return (scratch() / ("data" + std::to_string(n++))).string();
+}
+
 /// Runs the program with `args` and returns the seconds until a line of its
 /// log contains `until` (or until it exits, when `until` is null); -1 on failure.
 double run(std::vector<std::string> args, const char* until) {
@@ -65,13 +71,19 @@ double run(std::vector<std::string> args, const char* until) {
     double seconds = -1;
     std::FILE* log = ::fdopen(out[0], "r");
     char line[4096];
-    while (std::fgets(line, sizeof line, log))
+    std::string last; // the program's last line, shown when it fails
+    while (std::fgets(line, sizeof line, log)) {
         if (until && seconds < 0 && std::strstr(line, until))
             seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        last = line;
+    }
     std::fclose(log);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "programs_bench: the program failed: %s", last.c_str());
+        return -1;
+    }
     if (!until) seconds = std::chrono::duration<double>(Clock::now() - start).count();
     return seconds;
 }
@@ -87,9 +99,8 @@ void report(benchmark::State& state, double seconds) {
 void StartUp(benchmark::State& state, const char* scene, bool freshStore) {
     const std::string warm = (scratch() / "warm").string();
     if (!freshStore) run({"--headless", "--scene", scene, "--frames", "2", "--data-dir", warm}, nullptr);
-    int n = 0;
     for (auto _ : state) {
-        const std::string dir = freshStore ? (scratch() / ("fresh" + std::to_string(n++))).string() : warm;
+        const std::string dir = freshStore ? freshFolder() : warm;
         report(state,
                run({"--headless", "--draw", "always", "--scene", scene, "--frames", "1", "--data-dir", dir},
                    "first frame presented"));
@@ -97,9 +108,8 @@ void StartUp(benchmark::State& state, const char* scene, bool freshStore) {
 }
 
 void BowlingGame(benchmark::State& state) {
-    int n = 0;
     for (auto _ : state) {
-        const std::string dir = (scratch() / ("game" + std::to_string(n++))).string();
+        const std::string dir = freshFolder();
         report(state,
                run({"--headless", "--data-dir", dir, "--script", FB_SCRIPTS "/bowling_game.txt"}, nullptr));
     }
@@ -113,9 +123,8 @@ void BowlingFrame(benchmark::State& state, const char* draw) {
         std::fputs("at 1.0 drag 640 120 625 560 0.15\nat 9.0 drag 640 120 655 560 0.15\nat 12.0 quit\n", f);
         std::fclose(f);
     }
-    int n = 0;
     for (auto _ : state) {
-        const std::string dir = (scratch() / ("frame" + std::to_string(n++))).string();
+        const std::string dir = freshFolder();
         report(state, run({"--headless", "--draw", draw, "--scene", "BowlingMaple", "--size", "1280x720",
                            "--data-dir", dir, "--script", script.string()},
                           nullptr));

@@ -15,6 +15,7 @@
 #include "toys/pop/pop_icons.h"
 #include "toys/pop/pop_scenes.h"
 #include "toys/music/drums.h"
+#include "toys/music/woodwinds.h"
 #include "toys/music/xylophone.h"
 #include "toys/template/template_toy.h"
 
@@ -53,6 +54,7 @@ std::vector<SceneInfo> makeScenes() {
         {-1, music::kDrumsScene, "Drums", music::drumsIcon, music::buildDrums},
         {-1, maze::kIntroScene, "Tilt Maze", maze::icon, maze::buildIntro},
         {-1, maze::kMenuScene, "", nullptr, maze::buildMenu},
+        {-1, music::kWoodwindsScene, "Woodwinds", music::woodwindsIcon, music::buildWoodwinds},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

@@ -80,7 +80,9 @@ MaterialPtr woodMaterial(Engine& engine) {
     });
 }
 
-void addBackdrop(Scene& scene, Color inner, Color outer, float y) { pop::look::addBackdrop(scene, y, inner, outer); }
+void addBackdrop(Scene& scene, Color inner, Color outer, float y) {
+    pop::look::addBackdrop(scene, y, inner, outer);
+}
 
 bool portrait(Engine& engine) { return engine.screen().width < engine.screen().height; }
 

@@ -4,6 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 namespace fb {
 namespace {
@@ -11,7 +14,10 @@ namespace {
 namespace fs = std::filesystem;
 
 struct ShareTest : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / "fb_share_test";
+    // One folder per test and process: cases run side by side.
+    fs::path dir =
+        fs::temp_directory_path() / ("fb_share_test_" + std::to_string(::getpid()) + "_" +
+                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     Engine engine{[this] {
         fs::remove_all(dir);
         EngineConfig c;

@@ -1,6 +1,6 @@
-// Writes a contact sheet of the icon tile, the five emoji faces and a few
-// textures to a PNG, for looking at the pictures by eye. (The toys' own menu
-// icons: app/tools/shell_shots.)
+// Writes a contact sheet of the letter tile, the five emoji faces and a few
+// textures to a PNG, for looking at the pictures by eye. (Each toy paints its
+// own menu icon in its folder; the main menu shows them all.)
 #include "engine/content/pictures.h"
 
 #include <stb/stb_image_write.h>

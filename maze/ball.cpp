@@ -163,6 +163,7 @@ void UnderGameOver::onContactBegin(const Contact& c) {
     if (!firstCollision) return;
     firstCollision = false;
     if (c.other) c.other->setActive(false);
+    log().info("Maze: '", c.other ? c.other->name() : std::string("?"), "' fell through; the scene restarts");
     playIf(FallSound);
     startSequence(restart());
 }

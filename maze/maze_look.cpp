@@ -19,8 +19,8 @@ namespace {
 
 constexpr float kCell = Util::rowColumnHeightWidth;
 constexpr float kSlab = 0.16f;
-constexpr float kSlabY = -1.08f; // the slab's centre below the floor template's origin
-constexpr Vec3 kWall{kCell + 0.3f, 1.2f, 0.3f};
+constexpr float kSlabY = -1.08f;         // the slab's centre below the floor template's origin
+constexpr Vec3 kWall{kCell, 1.2f, 0.3f}; // end to end along a row: no overlaps to flicker
 
 MaterialPtr lit(Color c, float gloss, TexturePtr tex = nullptr) {
     auto m = Material::make("lit", c);
@@ -66,16 +66,21 @@ Ref<AudioSource> sound(SceneObject& parent, const char* name, ClipPtr clip, floa
     return &s;
 }
 
+/// A floor piece's tag and look; its colliders are its own.
+void floorLook(SceneObject& root, const MeshPtr& mesh, const MaterialPtr& mat) {
+    root.setTag(kFloorTag);
+    auto& r = root.add<MeshRenderer>();
+    r.mesh = mesh;
+    r.setSharedMaterial(mat);
+}
+
 } // namespace
 
 Template floorTemplate(Engine& e) {
     auto mesh = content::combine({{content::box({kCell, kSlab, kCell}), Mat4::translate({0, kSlabY, 0})}});
     auto mat = lit(Color::white(), 0.35f, tileTexture(e));
     return Template{"Floor", [mesh, mat](SceneObject& root) {
-                        root.setTag(kFloorTag);
-                        auto& r = root.add<MeshRenderer>();
-                        r.mesh = mesh;
-                        r.setSharedMaterial(mat);
+                        floorLook(root, mesh, mat);
                         auto& box = root.add<BoxCollider>();
                         box.center = {0, kSlabY, 0};
                         box.size = {kCell, kSlab, kCell};
@@ -86,10 +91,7 @@ Template holeFloorTemplate(Engine& e) {
     auto mesh = slabWithHole();
     auto mat = lit(Color::white(), 0.35f, tileTexture(e));
     return Template{"FloorWithHole", [mesh, mat](SceneObject& root) {
-                        root.setTag(kFloorTag);
-                        auto& r = root.add<MeshRenderer>();
-                        r.mesh = mesh;
-                        r.setSharedMaterial(mat);
+                        floorLook(root, mesh, mat);
                         const float side = (kCell - kHoleSide) * 0.5f, off = (kHoleSide + side) * 0.5f;
                         stripCollider(root, "Left", {-off, kSlabY, 0}, {side, kSlab, kCell});
                         stripCollider(root, "Right", {off, kSlabY, 0}, {side, kSlab, kCell});

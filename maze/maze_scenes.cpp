@@ -102,7 +102,8 @@ void addGameBar(Scene& scene, kit::Stage& stage, SceneObject& ball) {
     bar.ball = &ball;
     bar.camera = &stage.camera->object();
 
-    auto& details = box(root, "PlayDetails", {0.5f, 1}, {520, 120}, {0, -90});
+    const bool portrait = scene.engine().screen().height > scene.engine().screen().width;
+    auto& details = box(root, "PlayDetails", {0.5f, 1}, {520, 120}, {0, portrait ? -240.0f : -90.0f});
     auto& pill = look::panel(details.object(), "Pill", Color(1, 1, 1, 0.9f), 50);
     pill.object().get<ui::RectTransform>()->stretch();
     auto& clock = look::label(details.object(), "Clock", "0 : 0 . 000", 60, kInk, true);
@@ -207,15 +208,15 @@ void buildGameOver(Scene& scene) {
     look::background(root, Color::hex(0xA8E063), Color::hex(0x1E88A8));
     auto& over = scene.createObject("UIGameOver", &root).add<UIGameOver>();
 
-    auto& card = panel(root, "Card", {980, 900});
-    auto& shotFrame = box(card.object(), "Screenshot", {0.5f, 1}, {820, 462}, {0, -270});
+    auto& card = panel(root, "Card", {1000, 1000});
+    auto& shotFrame = box(card.object(), "Screenshot", {0.5f, 1}, {640, 360}, {0, -60});
     auto& frame = look::panel(shotFrame.object(), "Frame", Color::hex(0x2D2A4A), 20);
-    frame.object().get<ui::RectTransform>()->stretch({-10, -10}, {-10, -10});
+    frame.object().get<ui::RectTransform>()->place({0.5f, 0.5f}, {664, 384});
     auto& shot = look::element(shotFrame.object(), "SSImage");
     shot.stretch();
     over.SSImage = &shot.object().add<ui::RawImage>();
     over.SSImageObj = &shotFrame.object();
-    auto& result = box(card.object(), "Result", {0.5f, 0}, {900, 330}, {0, 370});
+    auto& result = box(card.object(), "Result", {0.5f, 0}, {900, 300}, {0, 260});
     over.resultText = &look::label(result.object(), "ResultText", "", 46, kInk, true);
     over.gameOverOK =
         &button(card.object(), "GameOverOK", "OK", look::kGreen, {0.5f, 0}, {360, 140}, {0, 110}, 60);
@@ -225,11 +226,12 @@ void buildMenu(Scene& scene) {
     kit::Stage stage = kit::makeStage(scene);
     SceneObject& root = stage.canvas->object();
     look::background(root, Color::hex(0xA8E063), Color::hex(0x1E88A8));
-    auto& title = box(root, "Title", {0.5f, 1}, {1000, 160}, {0, -150});
-    look::label(title.object(), "Label", "Tilt Maze", 120, Color::white(), true);
     auto& ui = scene.createObject("MazeUI", &root).add<UI>();
-
-    auto panelWith = [&](const char* name) -> ui::Image& { return panel(root, name, {900, 760}); };
+    auto panelWith = [&](const char* name) -> ui::Image& {
+        auto& p = panel(root, name, {900, 780});
+        p.object().get<ui::RectTransform>()->anchoredPosition = {0, -80};
+        return p;
+    };
     auto& menu = panelWith("MenuPanel");
     ui.menuPanel = &menu.object();
     ui.playButton =
@@ -304,6 +306,9 @@ void buildMenu(Scene& scene) {
         &button(exit.object(), "ExitOk", "Quit", Color::hex(0xE5484D), {0.5f, 0}, {320, 140}, {-180, 140});
     ui.exitButtonBack =
         &button(exit.object(), "ExitBack", "Back", look::kGrey, {0.5f, 0}, {320, 140}, {180, 140});
+
+    auto& title = box(root, "Title", {0.5f, 1}, {1000, 150}, {0, -100});
+    look::label(title.object(), "Label", "Tilt Maze", 110, Color::white(), true);
 
     auto& loading = look::element(root, "LoadingPanel");
     loading.stretch();

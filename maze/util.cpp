@@ -113,9 +113,12 @@ void Util::recordScore(Prefs& prefs, Log& log, int score) {
     loadScores(prefs, log);
     scores[3] = score;
     std::sort(scores.begin(), scores.end(), std::greater<>());
-    Prefs::Transaction all(prefs);
-    for (int i = 0; i < 3; ++i)
-        prefs.setInt(kScoreKeys[i], scores[size_t(i)]);
+    {
+        Prefs::Transaction all(prefs);
+        for (int i = 0; i < 3; ++i)
+            prefs.setInt(kScoreKeys[i], scores[size_t(i)]);
+    }
+    log.info("Maze: score ", score, " recorded; the best are ", scores[0], ", ", scores[1], ", ", scores[2]);
 }
 
 std::string Util::highScoreText() {

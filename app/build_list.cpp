@@ -14,6 +14,7 @@
 #include "samples/showcase.h"
 #include "toys/pop/pop_icons.h"
 #include "toys/pop/pop_scenes.h"
+#include "toys/music/ambient_mixer.h"
 #include "toys/music/drums.h"
 #include "toys/music/woodwinds.h"
 #include "toys/music/xylophone.h"
@@ -55,6 +56,7 @@ std::vector<SceneInfo> makeScenes() {
         {-1, maze::kIntroScene, "Tilt Maze", maze::icon, maze::buildIntro},
         {-1, maze::kMenuScene, "", nullptr, maze::buildMenu},
         {-1, music::kWoodwindsScene, "Woodwinds", music::woodwindsIcon, music::buildWoodwinds},
+        {-1, music::kAmbientMixerScene, "Ambient Mixer", music::ambientMixerIcon, music::buildAmbientMixer},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

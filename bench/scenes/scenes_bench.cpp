@@ -5,6 +5,8 @@
 // no GL context can be made. Scenes that leave by themselves (the start
 // scene's loading overlay) are measured where they go.
 //
+// frame1Programs: shader programs the first frame compiled.
+//
 // CPU time is the whole process (the software rasteriser's threads too): the
 // work a frame costs, steadier than wall time on a busy machine.
 //
@@ -36,6 +38,9 @@ void measure(benchmark::State& state, BuildList list, int index, int quality) {
     if (window) GlRenderer::install(engine, *window);
     engine.addSystem(std::make_unique<Audio>(AudioDevice::Mode::None));
     engine.start(std::move(list), index);
+    if (quality >= 0) engine.screen().qualityLevel = quality;
+    engine.frame(kDt);
+    const int firstPrograms = Renderer::of(engine).stats().programsBuilt;
     for (int i = 0; i < 180; ++i) {
         if (quality >= 0) engine.screen().qualityLevel = quality;
         engine.frame(kDt); // warm up: caches, pools, first layouts
@@ -56,6 +61,7 @@ void measure(benchmark::State& state, BuildList list, int index, int quality) {
     state.counters["drawCalls"] = st.drawCalls;
     state.counters["triangles"] = st.triangles;
     state.counters["quality"] = engine.screen().qualityLevel;
+    state.counters["frame1Programs"] = firstPrograms;
     engine.scenes().loadNow(engine.scenes().activeIndex()); // tear down while the context lives
 }
 
@@ -76,8 +82,20 @@ void sceneArgs(benchmark::internal::Benchmark* b) {
             if (list.at(i)->recipe) b->Args({i, q});
 }
 
-BENCHMARK(BM_EmptyFrame)->ArgName("quality")->Arg(-1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(120)->MeasureProcessCPUTime();
-BENCHMARK(BM_SceneFrame)->ArgNames({"scene", "quality"})->Apply(sceneArgs)->Unit(benchmark::kMillisecond)->Iterations(120)->MeasureProcessCPUTime();
+BENCHMARK(BM_EmptyFrame)
+    ->ArgName("quality")
+    ->Arg(-1)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(120)
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_SceneFrame)
+    ->ArgNames({"scene", "quality"})
+    ->Apply(sceneArgs)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(120)
+    ->MeasureProcessCPUTime();
 
 } // namespace
 

@@ -1,6 +1,8 @@
 #include "maze/maze_scenes.h"
 
 #include "app/look.h"
+#include "app/shell.h"
+#include "app/ui_handler.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/synth.h"
 #include "engine/content/mesh_makers.h"
@@ -60,6 +62,17 @@ kit::Stage mazeStage(Scene& scene) {
     o.ambient = Color::hex(0x8C88A8);
     o.settingsBar = false;
     return kit::makeStage(scene, o);
+}
+
+/// Every button under `root` clicks when pressed (while sound is on).
+void clickAll(Scene& scene, SceneObject& root) {
+    Ref<AudioSource> click = app::addClickSound(scene.createObject("ClickSound", &root));
+    std::vector<ui::Button*> buttons;
+    root.getAllInChildren(buttons, true);
+    for (ui::Button* b : buttons)
+        b->onClick.subscribe(&scene, [click] {
+            if (AudioSource* s = click.get(); s && app::UIHandler::isOnSound) s->play();
+        });
 }
 
 /// The ground far below the maze; touching it restarts the scene.
@@ -124,6 +137,7 @@ void addGameBar(Scene& scene, kit::Stage& stage, SceneObject& ball) {
     bar.backPanelCancelButton =
         &button(back.object(), "BackCancel", "Stay", look::kGrey, {0.5f, 0}, {320, 140}, {180, 110});
     bar.backPanel = &back.object();
+    clickAll(scene, root);
 }
 
 SceneObject& addMazeRoot(Scene& scene, const std::string& name, int fixedSeed = -1, int rows = 4,
@@ -326,6 +340,7 @@ void buildMenu(Scene& scene) {
     bar.sizeDelta = {0, 30};
     bar.object().add<ui::Image>().color = Color::hex(0xFFD23F);
     ui.loadingImage = &bar;
+    clickAll(scene, *ui.menuPanel->parent());
 }
 
 void buildIntro(Scene& scene) {

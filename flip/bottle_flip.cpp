@@ -161,12 +161,10 @@ void BottleScript::settle() {
     if (IsMoving <= kSettleTime) return;
     IsJumping = false;
     if (!Standing()) {
-        engine().log().info("BottleFlip: the bottle fell, the run ends with ", score);
         EndGame();
         return;
     }
     ++score;
-    engine().log().info("BottleFlip: landed standing, score ", score);
     if (ui::Text* t = ScoreText.get()) t->text = std::to_string(score);
     bottle().transform().setPositionAndRotation({0, y, 0}, Quat::identity());
     startSequence(celebrate());

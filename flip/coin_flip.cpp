@@ -106,7 +106,6 @@ void CoinReadout::onFrame() {
     m_shown = true;
     text->text = sideUp(body->rotation());
     text->object().setActive(true);
-    engine().log().info("CoinFlip: the coin landed, ", text->text, " up");
     kit::feedback(engine(), LandSound);
 }
 

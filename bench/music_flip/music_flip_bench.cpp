@@ -1,7 +1,8 @@
 // Frame cost and heap allocations per steady-state frame of the music toys
 // and the flip games while they are played: a finger swept to and fro over
-// the xylophone, drums struck ten times a second, a bottle thrown again and
-// again, a coin tossed again and again (operator new is counted). The
+// the xylophone, drums struck ten times a second, flute holes held one after
+// another, the mixer's wind slider dragged to and fro, a bottle thrown again
+// and again, a coin tossed again and again (operator new is counted). The
 // renderer is absent: this is the game's own work and its sound.
 #include "bench/support/alloc_count.h"
 #include "engine/audio/audio.h"
@@ -10,7 +11,9 @@
 #include "engine/core/prefs.h"
 #include "flip/bottle_flip.h"
 #include "flip/coin_flip.h"
+#include "toys/music/ambient_mixer.h"
 #include "toys/music/drums.h"
+#include "toys/music/woodwinds.h"
 #include "toys/music/xylophone.h"
 
 #include <benchmark/benchmark.h>
@@ -72,6 +75,24 @@ void strikeDrums(Engine& e, long i) {
     if (i % 6 == 1) e.input().fingerUp(0, at);
 }
 
+/// A finger from hole to hole along the flute, lifted between them.
+void playFlute(Engine& e, long i) {
+    static const char* holes[] = {"FluteHoleC5", "FluteHoleE5", "FluteHoleG5", "FluteHoleA5"};
+    const Vec2 at = onScreen(e, holes[(i / 30) % 4]);
+    if (i % 30 == 0) e.input().fingerDown(0, at);
+    if (i % 30 == 25) e.input().fingerUp(0, at);
+}
+
+/// The wind's slider dragged to and fro.
+void mixWind(Engine& e, long i) {
+    const float t = float(i % 120) / 119.0f;
+    const Vec2 at{700 + 300 * (t < 0.5f ? t * 2 : 2 - t * 2), 459};
+    if (i == 0)
+        e.input().fingerDown(0, at);
+    else
+        e.input().fingerMove(0, at);
+}
+
 /// A swipe up the screen every four seconds.
 void swipeUp(Engine& e, long i, float pixels) {
     const long k = i % 240;
@@ -86,6 +107,12 @@ void BM_XylophoneSwept(benchmark::State& state) {
 }
 void BM_DrumsStruck(benchmark::State& state) {
     run(state, music::kDrumsScene, music::buildDrums, strikeDrums, state.range(0) != 0);
+}
+void BM_WoodwindsPlayed(benchmark::State& state) {
+    run(state, music::kWoodwindsScene, music::buildWoodwinds, playFlute);
+}
+void BM_AmbientMixed(benchmark::State& state) {
+    run(state, music::kAmbientMixerScene, music::buildAmbientMixer, mixWind);
 }
 void BM_BottleThrown(benchmark::State& state) {
     run(state, flip::kBottleFlipScene, flip::buildBottleFlip, [](Engine& e, long i) { swipeUp(e, i, 450); });
@@ -107,6 +134,8 @@ BENCHMARK(BM_DrumsStruck)
     ->Arg(1)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(1200);
+BENCHMARK(BM_WoodwindsPlayed)->Unit(benchmark::kMicrosecond)->Iterations(1200);
+BENCHMARK(BM_AmbientMixed)->Unit(benchmark::kMicrosecond)->Iterations(1200);
 BENCHMARK(BM_BottleThrown)->Unit(benchmark::kMicrosecond)->Iterations(1200);
 BENCHMARK(BM_CoinTossed)->Unit(benchmark::kMicrosecond)->Iterations(1200);
 

@@ -1,24 +1,17 @@
-#include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
-#include "engine/core/prefs.h"
 #include "engine/ui/slider.h"
-#include "tests/support/engine_fixture.h"
 #include "toys/music/ambient_mixer.h"
+#include "toys/music/tests/music_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace fb::music {
 namespace {
 
-struct Mixer {
-    test::TestEngine t{buildAmbientMixer};
-    AudioListning* mixer = nullptr;
-    explicit Mixer(bool sound = true) {
-        t.engine().prefs().setInt("Sound", sound ? 1 : 0);
-        t.engine().addSystem(std::make_unique<Audio>(AudioDevice::Mode::None));
-        t.step();
-        mixer = t.engine().scenes().findComponent<AudioListning>();
-    }
+struct Mixer : test::Toy {
+    AudioListning* mixer;
+    explicit Mixer(bool sound = true)
+        : Toy(buildAmbientMixer, sound, false), mixer(component<AudioListning>()) {}
     std::array<std::pair<ui::Slider*, AudioSource*>, 7> pairs() {
         auto& m = *mixer;
         return {{{m.Rain.get(), m.RainL.get()},

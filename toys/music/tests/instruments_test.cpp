@@ -1,13 +1,9 @@
-#include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/synth.h"
-#include "engine/core/camera.h"
-#include "engine/core/prefs.h"
-#include "engine/facilities/haptics.h"
 #include "engine/fx/particle_system.h"
 #include "engine/physics/collider.h"
-#include "tests/support/engine_fixture.h"
 #include "toys/music/drums.h"
+#include "toys/music/tests/music_fixture.h"
 #include "toys/music/xylophone.h"
 
 #include <gtest/gtest.h>
@@ -15,23 +11,10 @@
 namespace fb::music {
 namespace {
 
-/// A toy's scene with the settings bar's two switches as given, a silent mixer
-/// (sources report what they play) and one frame run.
-struct Toy {
-    test::TestEngine t;
-    Toy(SceneRecipe recipe, bool sound, bool vibrate, EngineConfig config = {})
-        : t(std::move(recipe), config) {
-        t.engine().prefs().setInt("Sound", sound ? 1 : 0);
-        t.engine().prefs().setInt("Vibrate", vibrate ? 1 : 0);
-        t.engine().addSystem(std::make_unique<Audio>(AudioDevice::Mode::None));
-        t.step();
-    }
-    Vec2 screenOf(SceneObject& o, Vec3 lift = {0, 0.3f, 0}) {
-        return Camera::main(t.engine())->worldToScreenPoint(o.transform().position() + lift).xy();
-    }
-    size_t buzzes() { return Haptics::of(t.engine()).requests().size(); }
-    template <class T> T& find(const char* name) { return *t.find(name)->get<T>(); }
-};
+using test::Toy;
+
+/// A bar's top face.
+constexpr Vec3 kTop{0, 0.3f, 0};
 
 TEST(Xylophone, ABarRingsOnlyWithSoundOnAndBuzzesOnlyWithVibrationOn) {
     const struct {
@@ -44,12 +27,12 @@ TEST(Xylophone, ABarRingsOnlyWithSoundOnAndBuzzesOnlyWithVibrationOn) {
         SceneObject& bar = *toy.t.find("BarE5");
         auto& play = *bar.get<PlayXylophoneMusic>();
         auto& splash = toy.find<ParticleSystem>("Splash");
-        toy.t.press(toy.screenOf(bar));
+        toy.t.press(toy.screenOf(bar, kTop));
         EXPECT_EQ(play.AS->isPlaying(), c.sound);
         EXPECT_EQ(play.BX->enabled(), !c.sound); // a ringing bar lets the ray pass
         EXPECT_GT(splash.particleCount(), 0);    // the splash shows either way
         EXPECT_EQ(toy.buzzes() > 0, c.vibrate);
-        toy.t.release(toy.screenOf(bar));
+        toy.t.release(toy.screenOf(bar, kTop));
         toy.t.advance(PlayXylophoneMusic::kRepeat + 0.05f);
         EXPECT_TRUE(play.BX->enabled());
     }
@@ -59,7 +42,7 @@ TEST(Xylophone, AFingerRestingOnABarRingsItEveryRepeat) {
     Toy toy(buildXylophone, true, false);
     SceneObject& bar = *toy.t.find("BarG5");
     auto& play = *bar.get<PlayXylophoneMusic>();
-    toy.t.press(toy.screenOf(bar));
+    toy.t.press(toy.screenOf(bar, kTop));
     int rings = 1;
     bool wasOn = play.BX->enabled();
     for (float s = 0; s < 0.8f; s += toy.t.frameTime()) {
@@ -75,7 +58,7 @@ TEST(Xylophone, ASweepRingsEveryBarItCrossesOnce) {
     Toy toy(buildXylophone, true, false);
     SceneObject& low = *toy.t.find("BarC5");
     SceneObject& high = *toy.t.find("BarC6");
-    toy.t.drag(toy.screenOf(low), toy.screenOf(high), 0.25f);
+    toy.t.drag(toy.screenOf(low, kTop), toy.screenOf(high, kTop), 0.25f);
     for (const char* note : kXylophoneNotes) {
         auto& play = *toy.t.find((std::string("Bar") + note).c_str())->get<PlayXylophoneMusic>();
         EXPECT_TRUE(play.AS->isPlaying()) << note;
@@ -94,7 +77,7 @@ TEST(Xylophone, TheBarsAreTunedToTheScaleInBothOrientations) {
             const float f = synth::noteFrequency(note);
             EXPECT_GT(f, previous) << note;
             previous = f;
-            const Vec2 at = toy.screenOf(bar);
+            const Vec2 at = toy.screenOf(bar, kTop);
             EXPECT_TRUE(at.x > 0 && at.x < size.x && at.y > 0 && at.y < size.y) << note << " is off screen";
         }
     }

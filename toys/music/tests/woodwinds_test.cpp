@@ -1,10 +1,6 @@
-#include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
-#include "engine/core/camera.h"
-#include "engine/core/prefs.h"
-#include "engine/facilities/haptics.h"
 #include "engine/physics/collider.h"
-#include "tests/support/engine_fixture.h"
+#include "toys/music/tests/music_fixture.h"
 #include "toys/music/woodwinds.h"
 
 #include <gtest/gtest.h>
@@ -12,21 +8,11 @@
 namespace fb::music {
 namespace {
 
-struct Winds {
-    test::TestEngine t{buildWoodwinds};
-    WoodWinds* toy = nullptr;
-    explicit Winds(bool sound = true) {
-        t.engine().prefs().setInt("Sound", sound ? 1 : 0);
-        t.engine().prefs().setInt("Vibrate", 1);
-        t.engine().addSystem(std::make_unique<Audio>(AudioDevice::Mode::None));
-        t.step();
-        toy = t.engine().scenes().findComponent<WoodWinds>();
-    }
+struct Winds : test::Toy {
+    WoodWinds* toy;
+    explicit Winds(bool sound = true) : Toy(buildWoodwinds, sound, true), toy(component<WoodWinds>()) {}
     SceneObject& hole(const char* name) { return *t.find(name); }
     AudioSource& note(const char* name) { return *hole(name).get<PlayWoodWindsMusic>()->Music; }
-    Vec2 screenOf(SceneObject& o) {
-        return Camera::main(t.engine())->worldToScreenPoint(o.transform().position()).xy();
-    }
     bool shown(int i) { return toy->WoodWindsIntruments[size_t(i)]->activeSelf(); }
 };
 
@@ -44,7 +30,7 @@ TEST(WoodWinds, AHeldHoleLoopsItsNoteUntilTheFingerLifts) {
     EXPECT_TRUE(hole.get<BoxCollider>()->enabled());
     EXPECT_FALSE(hole.get<PlayWoodWindsMusic>()->Glow->activeSelf());
     EXPECT_FALSE(w.toy->Interactable);
-    EXPECT_TRUE(Haptics::of(w.t.engine()).requests().empty()); // the woodwinds never buzz
+    EXPECT_EQ(w.buzzes(), 0u); // the woodwinds never buzz
 }
 
 TEST(WoodWinds, SlidingOffAHoleOntoTheBodyReleasesIt) {

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -133,6 +134,44 @@ TEST(MazePowerUps, AnEarlierPickUpsTimerEndsALaterEffect) {
     EXPECT_FLOAT_EQ(Control::powerUpSpeedMod, 1); // the first timer reset everything
 }
 
+TEST(MazePowerUps, RollingIntoAPickUpTakesItAndAppliesItsCode) {
+    Game g(12, 12);
+    g.t.advance(0.1f);
+    SceneObject* pick = nullptr;
+    for (auto& o : g.t.scene().objects())
+        if (!o->destroyed() && o->get<PowerUp>() && o->get<PowerUp>()->powerUpCode == 2) pick = o.get();
+    ASSERT_NE(pick, nullptr) << "a 12 x 12 maze has a Shrink pick-up";
+    Ref<SceneObject> taken(pick);
+    g.body()->setVelocity({});
+    g.ball().transform().setPosition(pick->transform().position() + Vec3{0, 0.3f, -0.9f});
+    g.body()->setVelocity({0, 0, 3});
+    g.t.advance(0.3f);
+    EXPECT_FALSE(taken.alive());
+    EXPECT_FLOAT_EQ(g.ball().transform().localScale().x, 0.5f);
+}
+
+TEST(MazeBall, JumpsOnlyWhenRollingAndHigherWhenFaster) {
+    auto jumpAt = [](float speed) {
+        Game g;
+        g.t.advance(2.2f); // a desktop from here on
+        g.body()->setVelocity({speed, 0, 0});
+        g.t.step();
+        g.t.input().keyEvent(Key::Space, true);
+        g.t.step();
+        g.t.input().keyEvent(Key::Space, false);
+        float top = 0;
+        for (int i = 0; i < 30; ++i) {
+            g.t.step();
+            top = std::max(top, g.ball().transform().position().y);
+        }
+        return top;
+    };
+    const float still = jumpAt(0), slow = jumpAt(5), fast = jumpAt(9);
+    EXPECT_LT(still, 0.4f);
+    EXPECT_GT(slow, still + 0.05f);
+    EXPECT_GT(fast, slow + 0.05f);
+}
+
 TEST(MazeBall, KeysSteerAfterTwoSecondsAndWallsHalveTheSpeed) {
     Game g;
     Control& ball = *g.ball().get<Control>();
@@ -189,6 +228,29 @@ TEST(MazeFall, TheCatchPlaneRestartsTheSceneOnceWithANewMaze) {
     EXPECT_EQ(g.t.engine().scenes().activeName(), kGameScene);
     EXPECT_NE(g.t.engine().scenes().find("Ball"), nullptr);
     EXPECT_TRUE(g.t.logged("Maze: 3 x 3"));
+}
+
+TEST(MazeBoards, EachFallShowsTheNextBoardOfThree) {
+    BuildList list = mazeList();
+    list.set(12, kBoardsScene, buildBoards);
+    test::TestEngine t(std::move(list), 12);
+    for (int expected : {0, 1, 2, 0}) {
+        t.step();
+        ASSERT_EQ(Control::MazeBallNo, expected);
+        EXPECT_TRUE(t.find("Board" + std::to_string(expected)));
+        for (int other = 0; other < 3; ++other)
+            EXPECT_TRUE(other == expected || !t.find("Board" + std::to_string(other))) << other;
+        t.advance(0.2f);
+        SceneObject* ball = t.find("Ball");
+        ASSERT_NE(ball, nullptr);
+        ball->transform().setPosition({0, -5.8f, 0});
+        t.advance(0.6f);
+        EXPECT_TRUE(t.engine().scenes().findComponent<UnderGameOver>()->PArticles->activeSelf());
+        ball->setActive(true); // a second landing in the same scene restarts nothing more
+        ball->transform().setPosition({2, -5.8f, 2});
+        t.advance(1.7f);
+        ASSERT_EQ(t.engine().scenes().activeIndex(), 12);
+    }
 }
 
 TEST(MazeScores, TheListKeepsTheThreeBestWithTwins) {

@@ -3,6 +3,7 @@
 #include "app/ui_handler.h"
 #include "engine/audio/audio_source.h"
 #include "engine/content/mesh_makers.h"
+#include "engine/content/pictures.h"
 #include "engine/core/engine.h"
 #include "engine/facilities/haptics.h"
 #include "engine/fx/particle_system.h"
@@ -54,6 +55,22 @@ Task PlayDrumMusic::jump() {
 
 namespace {
 
+// A coated drum head: warm white, a little darker towards the hoop, with the
+// worn spot where the sticks land.
+MaterialPtr headMaterial(Engine& engine) {
+    return engine.resources().getOrMake<Material>("music/drumhead", [] {
+        Image img(256, 256);
+        paint::radialGradient(img, {128, 128}, 128, Color::hex(0xF3EBDC), Color::hex(0xC9BBA2));
+        paint::UnitCanvas c{img, 256};
+        c.circle({0.5f, 0.5f}, 0.16f, Color::hex(0xD9CDB6).withAlpha(0.8f));
+        c.ring({0.5f, 0.5f}, 0.44f, 0.02f, Color::hex(0xB8A88C));
+        auto m = Material::make("lit", Color::white());
+        m->mainTexture = paint::makeTexture(std::move(img), "music/drumhead");
+        m->setFloat("_Glossiness", 0.25f);
+        return m;
+    });
+}
+
 struct Piece {
     const char* name;
     Vec3 at;      // centre on a wide screen
@@ -79,7 +96,7 @@ SceneObject& drum(Scene& scene, SceneObject& parent, const Piece& p) {
     head.transform().setLocalPosition({0, 0.01f, 0});
     auto& hr = head.add<MeshRenderer>();
     hr.mesh = content::cylinder(p.radius * 0.94f, 0.04f, 48);
-    hr.setSharedMaterial(paintMaterial(engine, Color::hex(0xE6DCC6), 0.25f));
+    hr.setSharedMaterial(headMaterial(engine));
     auto& rim = scene.createObject("Rim", &look);
     rim.transform().setLocalPosition({0, 0.02f, 0});
     auto& rr = rim.add<MeshRenderer>();

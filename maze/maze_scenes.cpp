@@ -349,8 +349,14 @@ void buildIntro(Scene& scene) {
     o.settingsBar = false;
     kit::Stage stage = kit::makeStage(scene, o);
     SceneObject& root = stage.canvas->object();
+    // The clip keeps its shape: as wide as the screen allows, bars above and below.
     auto& screen = look::element(root, "Video");
-    screen.stretch();
+    const Screen& size = scene.engine().screen();
+    const float scale = root.get<ui::CanvasScaler>()->computeScale(size.width, size.height);
+    const Vec2 units{float(size.width) / scale, float(size.height) / scale};
+    const float aspect = 16.0f / 9.0f;
+    screen.place({0.5f, 0.5f}, units.x / units.y > aspect ? Vec2{units.y * aspect, units.y}
+                                                          : Vec2{units.x, units.x / aspect});
     auto& image = screen.object().add<ui::RawImage>();
     auto& player = screen.object().add<VideoPlayer>();
     player.clip = introClip();

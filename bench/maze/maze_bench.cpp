@@ -6,9 +6,14 @@
 #include "engine/core/engine.h"
 #include "engine/core/prefs.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/window.h"
 #include "maze/generator.h"
 #include "maze/maze_scenes.h"
 #include "maze/spawner.h"
+#include "maze/util.h"
+
+#include <GLES3/gl32.h>
 
 #include <benchmark/benchmark.h>
 
@@ -88,10 +93,40 @@ void BM_MazeFrame(benchmark::State& state) {
     state.counters["allocs/frame"] = double(allocs) / double(frames ? frames : 1);
 }
 
+/// Drawn frames of a 3 x 3 maze with the ball rolling: with the clock
+/// running (its text changes every frame) and stopped, to tell its share.
+void BM_MazeFrameDrawn(benchmark::State& state) {
+    Engine engine;
+    WindowConfig wc;
+    wc.headless = true;
+    auto window = Window::create(engine, wc);
+    if (window) GlRenderer::install(engine, *window);
+    mazeEngine(engine, 3, maze::buildGame);
+    engine.scenes().loadNow(2);
+    for (int i = 0; i < 180; ++i)
+        engine.frame(kDt);
+    engine.input().keyEvent(Key::Up, true);
+    maze::Util::type = state.range(0) ? 1 : 0;
+    for (int i = 0; i < 30; ++i)
+        engine.frame(kDt);
+    long long allocs = 0, frames = 0;
+    for (auto _ : state) {
+        const long long before = bench::allocations();
+        engine.frame(kDt);
+        if (window) glFinish();
+        allocs += bench::allocations() - before;
+        ++frames;
+    }
+    state.counters["allocs/frame"] = double(allocs) / double(frames ? frames : 1);
+    state.SetLabel(state.range(0) ? "clock running" : "clock stopped");
+    engine.scenes().loadNow(0); // tear down while the context lives
+}
+
 BENCHMARK(BM_GenerateMaze)->Arg(3)->Arg(30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GenerateAndLayOut)->Arg(3)->Arg(30)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_LoadMazeScene)->Arg(3)->Arg(30)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_MazeFrame)->Arg(3)->Arg(30)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_MazeFrameDrawn)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(120);
 
 } // namespace
 

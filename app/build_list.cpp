@@ -18,6 +18,7 @@
 #include "toys/music/drums.h"
 #include "toys/music/woodwinds.h"
 #include "toys/music/xylophone.h"
+#include "toys/spin/fidget_spinner.h"
 #include "toys/template/template_toy.h"
 
 namespace fb {
@@ -57,6 +58,7 @@ std::vector<SceneInfo> makeScenes() {
         {-1, maze::kMenuScene, "", nullptr, maze::buildMenu},
         {-1, music::kWoodwindsScene, "Woodwinds", music::woodwindsIcon, music::buildWoodwinds},
         {-1, music::kAmbientMixerScene, "Ambient Mixer", music::ambientMixerIcon, music::buildAmbientMixer},
+        {-1, spin::kSpinnerScene, "Fidget Spinner", spin::spinnerIcon, spin::buildFidgetSpinner},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

@@ -12,6 +12,7 @@
 #include "maze/maze_scenes.h"
 #include "samples/render_demo.h"
 #include "samples/showcase.h"
+#include "toys/balloons/balloon_scenes.h"
 #include "toys/pop/pop_icons.h"
 #include "toys/pop/pop_scenes.h"
 #include "toys/music/ambient_mixer.h"
@@ -59,6 +60,8 @@ std::vector<SceneInfo> makeScenes() {
         {-1, music::kWoodwindsScene, "Woodwinds", music::woodwindsIcon, music::buildWoodwinds},
         {-1, music::kAmbientMixerScene, "Ambient Mixer", music::ambientMixerIcon, music::buildAmbientMixer},
         {-1, spin::kSpinnerScene, "Fidget Spinner", spin::spinnerIcon, spin::buildFidgetSpinner},
+        {-1, balloons::kBalloonWallScene, "Balloon Wall", balloons::balloonWallIcon,
+         balloons::buildBalloonWall},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

@@ -113,7 +113,7 @@ void BowlingGame(benchmark::State& state) {
         report(state,
                run({"--headless", "--data-dir", dir, "--script", FB_SCRIPTS "/bowling_game.txt"}, nullptr));
     }
-    state.counters["simulated_s"] = 371;
+    state.counters["simulated_s"] = 386;
 }
 
 void BowlingFrame(benchmark::State& state, const char* draw) {

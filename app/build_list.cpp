@@ -20,6 +20,7 @@
 #include "toys/music/woodwinds.h"
 #include "toys/music/xylophone.h"
 #include "toys/spin/fidget_spinner.h"
+#include "toys/switches/light_switch.h"
 #include "toys/template/template_toy.h"
 
 namespace fb {
@@ -60,6 +61,8 @@ std::vector<SceneInfo> makeScenes() {
         {-1, music::kWoodwindsScene, "Woodwinds", music::woodwindsIcon, music::buildWoodwinds},
         {-1, music::kAmbientMixerScene, "Ambient Mixer", music::ambientMixerIcon, music::buildAmbientMixer},
         {-1, spin::kSpinnerScene, "Fidget Spinner", spin::spinnerIcon, spin::buildFidgetSpinner},
+        {-1, switches::kLightSwitchScene, "Light Switch", switches::lightSwitchIcon, switches::buildLightSwitch},
+        {-1, switches::kLampScene, "Lamp", switches::lampIcon, switches::buildLamp},
         {-1, balloons::kBalloonWallScene, "Balloon Wall", balloons::balloonWallIcon,
          balloons::buildBalloonWall},
         // Engine samples, kept out of the menu.

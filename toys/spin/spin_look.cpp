@@ -159,6 +159,48 @@ MaterialPtr paintMaterial(Engine& engine, Color color, float gloss) {
     return content::litMaterial(engine, color, gloss);
 }
 
+MaterialPtr flatMaterial(Engine& engine, Color color) {
+    return engine.resources().getOrMake<Material>(
+        "spin/flat/" + colorKey(color) + "/" + std::to_string(int(color.a * 255.0f)), [&] {
+            auto m = Material::make("unlit", color);
+            if (color.a < 1) {
+                m->blend = BlendMode::Alpha;
+                m->depthWrite = false;
+            }
+            m->lit = false;
+            return m;
+        });
+}
+
+SceneObject& addGlow(Scene& scene, SceneObject* parent, const char* name, Color color, float size, Vec3 at) {
+    Engine& engine = scene.engine();
+    auto mat = engine.resources().getOrMake<Material>("spin/glow/" + colorKey(color), [&] {
+        Image img(128, 128);
+        paint::radialGradient(img, {64, 64}, 64, Color::white(), Color(1, 1, 1, 0));
+        auto m = Material::make("additive", color);
+        m->mainTexture = paint::makeTexture(std::move(img), "spin/glow", TextureFilter::Linear);
+        m->blend = BlendMode::Additive;
+        m->depthWrite = false;
+        m->cull = CullMode::Off;
+        m->lit = false;
+        return m;
+    });
+    SceneObject& o = addPart(scene, parent, name, content::quad(size, size), mat, at);
+    o.get<MeshRenderer>()->castShadows = false;
+    return o;
+}
+
+SceneObject& addPart(Scene& scene, SceneObject* parent, const char* name, MeshPtr mesh, MaterialPtr material,
+                     Vec3 at, Vec3 euler) {
+    auto& o = scene.createObject(name, parent);
+    o.transform().setLocalPosition(at);
+    o.transform().setLocalEulerAngles(euler);
+    auto& r = o.add<MeshRenderer>();
+    r.mesh = std::move(mesh);
+    r.setSharedMaterial(std::move(material));
+    return o;
+}
+
 bool portrait(Engine& engine) { return engine.screen().width < engine.screen().height; }
 
 } // namespace fb::spin

@@ -9,6 +9,7 @@
 #include "engine/content/pictures.h"
 #include "engine/core/component.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh.h"
 #include "toys/kit/stage.h"
 
 #include <functional>
@@ -42,6 +43,13 @@ kit::Stage frontStage(Scene& scene, Color clear, float distance = 10);
 void addBackdrop(Scene& scene, Color inner, Color outer, float z = 4, float size = 40);
 /// The shared lit material of a colour.
 MaterialPtr paintMaterial(Engine& engine, Color color, float gloss = 0.6f);
+/// A flat unlit colour (lamps that glow, dark overlays when `color` has alpha below 1).
+MaterialPtr flatMaterial(Engine& engine, Color color);
+/// A soft additive halo of `color`, `size` across, facing the camera, under `parent`.
+SceneObject& addGlow(Scene& scene, SceneObject* parent, const char* name, Color color, float size, Vec3 at);
+/// A part under `parent` (or at the root): a mesh in a material, placed locally.
+SceneObject& addPart(Scene& scene, SceneObject* parent, const char* name, MeshPtr mesh, MaterialPtr material,
+                     Vec3 at, Vec3 euler = {});
 /// True when the engine's screen is held upright.
 bool portrait(Engine& engine);
 

@@ -9,6 +9,7 @@
 #include "dice/dice_scene.h"
 #include "flip/bottle_flip.h"
 #include "flip/coin_flip.h"
+#include "icecream/icecream_scene.h"
 #include "maze/maze_scenes.h"
 #include "samples/render_demo.h"
 #include "samples/showcase.h"
@@ -54,6 +55,7 @@ std::vector<SceneInfo> makeScenes() {
         {-1, flip::kBottleFlipScene, "Bottle Flip", flip::bottleFlipIcon, flip::buildBottleFlip},
         {-1, flip::kCoinFlipScene, "Coin Flip", flip::coinFlipIcon, flip::buildCoinFlip},
         {-1, dice::kSceneName, "Dice", dice::icon, dice::build},
+        {-1, Game::kSceneName, "Ice Cream", Game::icon, Game::build},
         {-1, music::kXylophoneScene, "Xylophone", music::xylophoneIcon, music::buildXylophone},
         {-1, music::kDrumsScene, "Drums", music::drumsIcon, music::buildDrums},
         {-1, maze::kIntroScene, "Tilt Maze", maze::icon, maze::buildIntro},

@@ -130,7 +130,6 @@ class AsyncLoad {
   private:
     friend class SceneManager;
     int m_index = -1;
-    int m_framesWaited = 0;
     float m_progress = 0;
     bool m_done = false;
 };

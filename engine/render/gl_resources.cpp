@@ -190,7 +190,7 @@ void GlRenderer::Impl::releaseNow() {
             if (handle == 0 || handle > textures.size()) continue;
             TexRec& r = textures[handle - 1];
             if (!r.live) continue;
-            std::erase_if(atlasEntries, [handle](const AtlasEntry& e) { return e.handle == handle; });
+            std::erase_if(atlasEntries, [h = handle](const AtlasEntry& e) { return e.handle == h; });
             freeTexRec(r);
             freeTextures.push_back(handle);
         }

@@ -125,8 +125,10 @@ const UiSystem::Parts& UiSystem::partsOf(SceneObject& o) {
     p.object = &o;
     p.firstKey = uint32_t(m_keys.size());
     p.keyCount = uint32_t(comps.size());
-    for (const auto& c : comps)
-        m_keys.push_back({c.get(), &typeid(*c), c->destroyed()});
+    for (const auto& c : comps) {
+        const Component& comp = *c;
+        m_keys.push_back({&comp, &typeid(comp), comp.destroyed()});
+    }
     p.rect = o.get<RectTransform>();
     p.canvas = o.get<Canvas>();
     p.layout = o.get<LayoutGroup>();

@@ -21,6 +21,7 @@
 #include "toys/music/woodwinds.h"
 #include "toys/music/xylophone.h"
 #include "toys/spin/fidget_spinner.h"
+#include "toys/switches/fans.h"
 #include "toys/switches/light_switch.h"
 #include "toys/template/template_toy.h"
 
@@ -65,6 +66,7 @@ std::vector<SceneInfo> makeScenes() {
         {-1, spin::kSpinnerScene, "Fidget Spinner", spin::spinnerIcon, spin::buildFidgetSpinner},
         {-1, switches::kLightSwitchScene, "Light Switch", switches::lightSwitchIcon, switches::buildLightSwitch},
         {-1, switches::kLampScene, "Lamp", switches::lampIcon, switches::buildLamp},
+        {-1, switches::kFansScene, "Fans", switches::fansIcon, switches::buildFans},
         {-1, balloons::kBalloonWallScene, "Balloon Wall", balloons::balloonWallIcon,
          balloons::buildBalloonWall},
         // Engine samples, kept out of the menu.

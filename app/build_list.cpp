@@ -14,12 +14,12 @@
 #include "samples/render_demo.h"
 #include "samples/showcase.h"
 #include "toys/balloons/balloon_scenes.h"
-#include "toys/pop/pop_icons.h"
-#include "toys/pop/pop_scenes.h"
 #include "toys/music/ambient_mixer.h"
 #include "toys/music/drums.h"
 #include "toys/music/woodwinds.h"
 #include "toys/music/xylophone.h"
+#include "toys/pop/pop_icons.h"
+#include "toys/pop/pop_scenes.h"
 #include "toys/spin/fidget_spinner.h"
 #include "toys/switches/fans.h"
 #include "toys/switches/light_switch.h"
@@ -69,6 +69,8 @@ std::vector<SceneInfo> makeScenes() {
         {-1, switches::kFansScene, "Fans", switches::fansIcon, switches::buildFans},
         {-1, balloons::kBalloonWallScene, "Balloon Wall", balloons::balloonWallIcon,
          balloons::buildBalloonWall},
+        {-1, balloons::kFloatingBalloonsScene, "Floating Balloons", balloons::floatingBalloonsIcon,
+         balloons::buildFloatingBalloons},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

@@ -41,26 +41,40 @@ MeshPtr stringMesh(Engine& engine) {
 
 SceneObject& makeBalloon(Scene& scene, SceneObject* parent, const std::string& name, Color color, Vec3 at,
                          Vec3 eulerAngles, float scale) {
-    Engine& engine = scene.engine();
     auto& b = scene.createObject(name, parent);
-    b.setLayer(kBalloonLayer);
     b.transform().setLocalPosition(at);
     b.transform().setLocalEulerAngles(eulerAngles);
     b.transform().setLocalScale({scale, scale, scale});
+    dressBalloon(b, color);
+    return b;
+}
+
+void dressBalloon(SceneObject& b, Color color) {
+    Engine& engine = b.engine();
+    b.setLayer(kBalloonLayer);
     auto& r = b.add<MeshRenderer>();
     r.mesh = balloonMesh(engine);
     r.setSharedMaterial(rubber(engine, color));
     auto& col = b.add<SphereCollider>();
     col.radius = 0.37f * kHeight; // the round body, not the knot
     col.center = {0, 0.63f * kHeight, 0};
-    auto& s = scene.createObject("String", &b);
+    auto& s = b.scene().createObject("String", &b);
     s.transform().setLocalPosition({0, -0.45f, 0});
     auto& sr = s.add<MeshRenderer>();
     sr.mesh = stringMesh(engine);
     sr.setSharedMaterial(content::litMaterial(engine, Color::hex(0xF4F1EA), 0.2f));
     sr.castShadows = false;
     s.transform().setLocalScale({1, 0.9f, 1});
-    return b;
+}
+
+void burst(ParticleSystem* ps, SceneObject& balloon, int count) {
+    if (!ps) return;
+    ps->transform().setPosition(balloon.transform().transformPoint({0, 0.63f * kHeight, 0}));
+    if (auto* r = balloon.get<MeshRenderer>(); r && r->sharedMaterial()) {
+        const Color c = r->sharedMaterial()->color;
+        ps->startColor = ColorRange::between(c, Color::lerp(c, Color::white(), 0.45f));
+    }
+    ps->emit(count);
 }
 
 ParticleSystem& addPopBurst(Scene& scene) {

@@ -37,8 +37,12 @@ MaterialPtr rubber(Engine& engine, Color color);
 /// `eulerAngles` (0: standing along +y).
 SceneObject& makeBalloon(Scene& scene, SceneObject* parent, const std::string& name, Color color, Vec3 at,
                          Vec3 eulerAngles, float scale = 1.0f);
-/// A world-space burst of rubber bits (not playing): move it and emit().
+/// Dresses `b` as a balloon: body, collider on kBalloonLayer, string.
+void dressBalloon(SceneObject& b, Color color);
+/// A world-space burst of rubber bits (not playing); see burst().
 ParticleSystem& addPopBurst(Scene& scene);
+/// Emits `count` bits of `balloon`'s rubber where it is (no-op without a burst).
+void burst(ParticleSystem* ps, SceneObject& balloon, int count);
 
 /// A painted balloon (on an icon or button) of radii `r` at `p`, its string
 /// reaching down to `stringTo`.

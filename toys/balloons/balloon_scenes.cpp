@@ -1,11 +1,15 @@
 #include "toys/balloons/balloon_scenes.h"
 
 #include "engine/anim/animator.h"
+#include "engine/content/mesh_makers.h"
+#include "engine/core/camera.h"
 #include "engine/core/engine.h"
 #include "engine/fx/particle_system.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/ui.h"
 #include "toys/balloons/balloon_look.h"
 #include "toys/balloons/balloon_wall.h"
+#include "toys/balloons/floating_balloons.h"
 #include "toys/kit/chooser.h"
 #include "toys/kit/feedback.h"
 #include "toys/pop/pop_board.h"
@@ -139,7 +143,125 @@ void buildBalloonWall(Scene& scene) {
     toy.meter.PS = &pop::look::addBurst(scene);
 }
 
-void buildFloatingBalloons(Scene&) {}
+namespace {
+
+/// Keeps the floating balloons framed: the camera backs off until a column
+/// `halfWidth` wide and a band `halfHeight` tall around the origin both fit.
+class SkyFraming : public Component {
+  public:
+    Ref<Camera> camera;
+    float halfWidth = 4.0f, halfHeight = 4.6f;
+    void onStart() override { refit(); }
+    void onFrame() override {
+        if (engine().screen().width != m_w || engine().screen().height != m_h) refit();
+    }
+
+  private:
+    void refit() {
+        m_w = engine().screen().width;
+        m_h = engine().screen().height;
+        Camera* cam = camera.get();
+        if (!cam || m_w <= 0 || m_h <= 0) return;
+        const float t = std::tan(cam->fieldOfView * 0.5f * kDeg2Rad), aspect = float(m_w) / float(m_h);
+        const float d = std::max(halfHeight / t, halfWidth / (t * aspect));
+        cam->transform().setPosition({0, 0.4f, -d});
+    }
+    int m_w = 0, m_h = 0;
+};
+
+Image skyPicture() {
+    Image img(256, 512);
+    paint::rect(img, {0, 0, 256, 512},
+                paint::Brush::linear({0, 0}, {0, 512}, Color::hex(0xFFE7C7), Color::hex(0x6CC6FF)));
+    Random clouds(7);
+    for (int i = 0; i < 7; ++i) {
+        const Vec2 c{clouds.range(20.0f, 236.0f), clouds.range(120.0f, 480.0f)};
+        const float w = clouds.range(12.0f, 22.0f);
+        for (int j = 0; j < 4; ++j)
+            paint::ellipse(img, c + Vec2{(float(j) - 1.5f) * w * 0.6f, float(j % 2) * w * 0.25f},
+                           {w * 0.55f, w * 0.36f}, Color(1, 1, 1, 0.8f));
+    }
+    return img;
+}
+
+ParticleSystem& soapBubbles(Scene& scene, float x) {
+    auto& o = scene.createObject("BubblesGenerator");
+    o.transform().setPosition({x, -7.5f, 2.5f});
+    o.transform().setEulerAngles({-90, 0, 0}); // emitting up
+    auto& ps = o.add<ParticleSystem>();
+    ps.looping = true;
+    ps.playOnAwake = true;
+    ps.rateOverTime = 1.6f;
+    ps.startLifetime = {5.0f, 7.0f};
+    ps.startSpeed = {1.4f, 2.4f};
+    ps.startSize = {0.18f, 0.42f};
+    ps.startColor = ColorRange::between(Color(0.75f, 0.92f, 1.0f, 0.35f), Color(1.0f, 0.8f, 1.0f, 0.3f));
+    ps.shape.type = EmitShape::Cone;
+    ps.shape.angle = 14;
+    ps.shape.radius = 0.6f;
+    ps.blend = ParticleBlend::Additive;
+    ps.maxParticles = 40;
+    ps.simulationSpace = SimulationSpace::World;
+    o.setActive(false);
+    return ps;
+}
+
+} // namespace
+
+void buildFloatingBalloons(Scene& scene) {
+    Engine& engine = scene.engine();
+    kit::StageOptions so;
+    so.clear = Color::hex(0x8FD3FF);
+    so.cameraPosition = {0, 0.4f, -14};
+    so.cameraAngles = {0, 0, 0}; // looking at the sky
+    so.keyAngles = {35, -30, 0};
+    so.fillAngles = {20, 150, 0};
+    so.ambient = Color::hex(0x8A86A6);
+    kit::Stage stage = kit::makeStage(scene, so);
+    auto& framing = scene.createObject("Framing").add<SkyFraming>();
+    framing.camera = stage.camera;
+
+    auto& sky = scene.createObject("Sky");
+    sky.transform().setPosition({0, 2, 14});
+    auto& sr = sky.add<MeshRenderer>();
+    sr.mesh = content::quad(46, 60);
+    auto skyMat = Material::make("unlit", Color::white());
+    skyMat->mainTexture = paint::makeTexture(skyPicture(), "balloons/sky", TextureFilter::Linear);
+    sr.setSharedMaterial(skyMat);
+    sr.castShadows = false;
+    sr.receiveShadows = false;
+
+    // Balloon templates, one per colour.
+    std::vector<const Template*> templates;
+    for (size_t i = 0; i < look::colors().size(); ++i) {
+        const Color col = look::colors()[i];
+        const std::string name = "FloatingBalloon" + std::to_string(i);
+        engine.resources().addTemplate({name, [col](SceneObject& root) {
+                                            look::dressBalloon(root, col);
+                                            root.add<FloatUp>();
+                                        }});
+        templates.push_back(engine.resources().findTemplate(name));
+    }
+
+    auto& counter = scene.createObject("Counter").add<InstantiateRandom>();
+    for (float x : {-3.0f, 0.2f, 3.2f})
+        counter.BubblesGenerator.push_back(&soapBubbles(scene, x).object());
+    counter.count = &kit::counterLabel(stage.canvas->object(), "0");
+
+    auto& spawner = scene.createObject("BalloonSpawner");
+    spawner.transform().setPosition({0, -9.5f, 0});
+    auto& toy = spawner.add<InstantiateObjects>();
+    toy.mask = look::kBalloonMask;
+    toy.Baloon = templates;
+    toy.Destroy_Particle = &look::addPopBurst(scene);
+    toy.Sound = kit::addPopSound(scene.createObject("PopSound"), 1, 93);
+    toy.IR = &counter;
+    pop::look::buildMeter(stage.canvas->object(), toy.meter);
+    toy.meter.DecreasePoint = 0.0025f;
+    toy.meter.PS = &pop::look::addBurst(scene);
+    toy.meter.bind(toy);
+    toy.meter.subscribe(); // wired in the scene, as the slider's listener
+}
 
 Image balloonWallIcon(int size) {
     return paint::iconTile(size, Color::hex(0x8FDBFF), Color::hex(0x3BA4F0), [](paint::UnitCanvas& c) {
@@ -148,6 +270,14 @@ Image balloonWallIcon(int size) {
     });
 }
 
-Image floatingBalloonsIcon(int size) { return balloonWallIcon(size); }
+Image floatingBalloonsIcon(int size) {
+    return paint::iconTile(size, Color::hex(0xFFD9A8), Color::hex(0xFF8A5C), [](paint::UnitCanvas& c) {
+        c.ellipse({0.3f, 0.3f}, {0.16f, 0.07f}, Color(1, 1, 1, 0.75f));
+        c.ellipse({0.4f, 0.33f}, {0.12f, 0.08f}, Color(1, 1, 1, 0.75f));
+        look::paintBalloon(c, {0.3f, 0.66f}, {0.11f, 0.14f}, Color::hex(0x845EF7), 0.4f);
+        look::paintBalloon(c, {0.7f, 0.55f}, {0.13f, 0.16f}, Color::hex(0x2EC4B6), 0.25f);
+        look::paintBalloon(c, {0.5f, 0.76f}, {0.09f, 0.11f}, Color::hex(0xFFD23F), 0.52f);
+    });
+}
 
 } // namespace fb::balloons

@@ -2,8 +2,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
-#include "engine/fx/particle_system.h"
-#include "engine/render/mesh_renderer.h"
+#include "toys/balloons/balloon_look.h"
 #include "toys/kit/feedback.h"
 
 namespace fb::balloons {
@@ -48,14 +47,7 @@ void BalloonDestroy::onFrame() {
 
 void BalloonDestroy::popBalloon(SceneObject& balloon) {
     balloon.setActive(false);
-    if (ParticleSystem* ps = Destroy_Particle.get()) {
-        ps->transform().setPosition(balloon.transform().position());
-        if (auto* r = balloon.get<MeshRenderer>(); r && r->sharedMaterial()) {
-            const Color c = r->sharedMaterial()->color;
-            ps->startColor = ColorRange::between(c, Color::lerp(c, Color::white(), 0.45f));
-        }
-        ps->emit(burstCount);
-    }
+    look::burst(Destroy_Particle.get(), balloon, burstCount);
     ++NoOfBallons;
     kit::feedback(engine(), BalloonBlastSound);
     meter.rise(meter.DecreasePoint + 0.05f);

@@ -7,6 +7,7 @@
 #include "tests/support/engine_fixture.h"
 #include "toys/balloons/balloon_scenes.h"
 #include "toys/balloons/balloon_wall.h"
+#include "toys/balloons/floating_balloons.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,50 @@ TEST(BalloonWall, WithoutSetsItReportsAndStaysInert) {
     EXPECT_TRUE(t.logged("No objects assigned to objectsToActivate!"));
     t.tap({640, 360});
     EXPECT_EQ(BalloonDestroy::NoOfBallons, 0);
+}
+
+TEST(FloatingBalloons, BalloonsRiseAndOneTapPopsOneCountsItAndRaisesTheMeter) {
+    BalloonScene s(1);
+    auto* toy = s.e().scenes().findComponent<InstantiateObjects>();
+    auto* ir = s.e().scenes().findComponent<InstantiateRandom>();
+    ASSERT_TRUE(toy && ir);
+    EXPECT_EQ(toy->flying(), 1); // the first one at once
+    s.t.advance(2 * InstantiateObjects::kMaxWait + 0.1f);
+    EXPECT_GE(toy->flying(), 3);
+    int streams = 0;
+    for (auto& g : ir->BubblesGenerator)
+        streams += g->activeSelf();
+    EXPECT_GE(streams, 1); // one more every 1.5 s, never switched off
+
+    // Stop spawning and wait until one balloon is well on screen.
+    toy->stopAllSequences();
+    SceneObject* b = nullptr;
+    for (int i = 0; i < 600 && !b; ++i) {
+        s.t.step();
+        std::vector<FloatUp*> all;
+        s.e().scenes().findComponents(all);
+        for (auto* f : all)
+            if (std::fabs(f->transform().position().y) < 1.5f) b = &f->object();
+    }
+    ASSERT_NE(b, nullptr);
+    const float meter0 = toy->meter.value();
+    // Held down: the pop happens on the frame the finger lands, once.
+    s.t.press(s.screenOf(*b));
+    EXPECT_FALSE(b->activeSelf());
+    EXPECT_EQ(ir->Counter, 1);
+    EXPECT_EQ(ir->count->text, "1");
+    EXPECT_NEAR(toy->meter.value(), meter0 + toy->meter.DecreasePoint + 0.1f, 1e-4f);
+    EXPECT_TRUE(toy->Sound->isPlaying());
+    for (int i = 0; i < 30; ++i)
+        s.t.step();
+    EXPECT_EQ(ir->Counter, 1);
+    s.t.release(s.screenOf(*b));
+
+    // A popped balloon flies again: the pool makes no new copy while one is free.
+    const int before = toy->flying();
+    SceneObject* again = toy->spawnOne();
+    EXPECT_EQ(toy->flying(), before + 1);
+    EXPECT_NE(again, nullptr);
 }
 
 } // namespace

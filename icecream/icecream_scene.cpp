@@ -248,7 +248,7 @@ SpritePtr levelSprite(Engine& e, const LevelSystem::LevelData& level) {
 
 ui::Image& popUpPanel(SceneObject& parent, const char* name, Vec2 size) {
     auto& p = app::look::panel(parent, name, Color::white(), 48);
-    placed(*p.object().get<ui::RectTransform>(), {0.5f, 0.5f}, size, {0, 40});
+    placed(*p.object().get<ui::RectTransform>(), {0.5f, 0.5f}, size, {0, 0});
     return p;
 }
 
@@ -299,19 +299,20 @@ Image icon(int size) {
     return paint::iconTile(size, Color::hex(0x9ED4FF), Color::hex(0x4A90E2), [](paint::UnitCanvas& c) {
         c.poly({{0.33f, 0.5f}, {0.67f, 0.5f}, {0.5f, 0.08f}},
                paint::Brush::linear({0, 0.5f}, {0, 0.1f}, Color::hex(0xF6C17A), Color::hex(0xD9893B)));
-        for (int i = -2; i <= 2; ++i) {
-            const float k = float(i) * 0.07f;
-            c.line({0.42f + k, 0.48f}, {0.5f + k * 0.4f, 0.16f}, 0.012f, Color::hex(0xB86B28));
+        for (int i = 1; i <= 3; ++i) { // the waffle's grooves, from the rim's edges to the tip
+            const float y = 0.5f - 0.09f * float(i), half = 0.17f * (y - 0.08f) / 0.42f;
+            c.line({0.5f - half, y}, {0.5f, 0.09f}, 0.012f, Color::hex(0xB86B28));
+            c.line({0.5f + half, y}, {0.5f, 0.09f}, 0.012f, Color::hex(0xB86B28));
         }
         const Color swirl[4] = {kChocolate, kVanilla, kChocolate, kVanilla};
         for (int i = 0; i < 4; ++i) {
-            const float half = 0.2f - 0.035f * float(i), y = 0.53f + 0.075f * float(i);
+            const float half = 0.21f - 0.038f * float(i), y = 0.54f + 0.085f * float(i);
             c.rrect({0.5f - half, y - 0.045f}, {0.5f + half, y + 0.045f}, 0.045f,
                     paint::shade(swirl[i], 0.8f));
             c.rrect({0.5f - half + 0.012f, y - 0.03f}, {0.5f + half - 0.012f, y + 0.04f}, 0.035f, swirl[i]);
         }
-        c.circle({0.5f, 0.86f}, 0.045f, Color::hex(0xE0243C));
-        c.circle({0.485f, 0.875f}, 0.012f, Color::white().withAlpha(0.8f));
+        c.circle({0.5f, 0.9f}, 0.05f, Color::hex(0xE0243C));
+        c.circle({0.483f, 0.917f}, 0.014f, Color::white().withAlpha(0.8f));
     });
 }
 
@@ -321,17 +322,20 @@ void build(Scene& scene) {
 
     kit::StageOptions o;
     o.clear = Color::hex(0xFFE0EC);
-    o.cameraPosition = {0, 2.9f, -12.5f};
-    o.cameraAngles = {8.5f, 0, 0};
+    // Held upright the screen is narrow: step back so the swirl and the machine fit between
+    // the level bar and the pour buttons.
+    const bool upright = e.screen().height > e.screen().width;
+    o.cameraPosition = upright ? Vec3{0, 3.6f, -17.5f} : Vec3{0, 2.9f, -12.5f};
+    o.cameraAngles = {upright ? 9.0f : 8.5f, 0, 0};
     o.fieldOfView = 40;
     o.keyAngles = {45, -30, 0};
     kit::Stage stage = kit::makeStage(scene, o);
 
     // A table top under the cone's tip, far below, as a soft floor.
     auto& floor = scene.createObject("Counter");
-    floor.transform().setPosition({0, -3.4f, 2});
+    floor.transform().setPosition({0, -3.4f, 12});
     auto& fr = floor.add<MeshRenderer>();
-    fr.mesh = content::box({30, 0.4f, 14});
+    fr.mesh = content::box({140, 0.4f, 60});
     fr.setSharedMaterial(content::litMaterial(e, Color::hex(0xFFB8CF), 0.3f));
 
     addCone(scene);
@@ -384,12 +388,15 @@ void build(Scene& scene) {
     CreamButton& vanilla =
         pourButton(view, "VanillaButton", "Vanilla", CreamType::VANILLA, kVanilla, kInk, {1, 0}, {-230, 260});
     input._creamButtons = {&choc, &vanilla};
-    auto& hand = text(view, "Hand", "Hold a button to pour!", 50, kInk, {0.5f, 0}, {900, 80}, {0, 470});
+    auto& hand = app::look::panel(view, "Hand", Color::white().withAlpha(0.9f), 40);
+    placed(*hand.object().get<ui::RectTransform>(), {0.5f, 0}, {640, 90}, {0, 470});
     hand.raycastTarget = false;
+    text(hand.object(), "HandText", "Hold a button to pour!", 44, kInk, {0.5f, 0.5f}, {620, 80}, {0, 0})
+        .raycastTarget = false;
     choc.Hand = vanilla.Hand = &hand.object();
 
     // The target picture.
-    auto& matchPanel = popUpPanel(view, "MatchPopUp", {640, 780});
+    auto& matchPanel = popUpPanel(view, "MatchPopUp", {640, 740});
     auto& match = matchPanel.object().add<View::MatchPopUp>();
     text(matchPanel.object(), "Title", "Make this one!", 54, kInk, {0.5f, 1}, {600, 90}, {0, -70});
     auto& pictureRt =

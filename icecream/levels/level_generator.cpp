@@ -24,7 +24,7 @@ void LevelGenerator::OnInstaller(IceCreamSystem::IceCreamBase& iceCream) {
     });
 }
 
-void LevelGenerator::onDestroy() { LevelEvents::UnsubscribeAll(this); }
+LevelGenerator::~LevelGenerator() { LevelEvents::UnsubscribeAll(this); }
 
 void LevelGenerator::Initialize() {
     _levelIndex = 1;

@@ -29,7 +29,7 @@ class LevelGenerator : public Component {
     int levelIndex() const { return _levelIndex; }
     const LevelData* current() const { return _current.get(); }
 
-    void onDestroy() override;
+    ~LevelGenerator() override;
 
   private:
     std::shared_ptr<const LevelData> find(int& number) const;

@@ -19,8 +19,10 @@
 //    skipped; the rest of its level stands.
 //  - LevelEvents keep their subscribers for the run of the program (they are
 //    statics); a subscription made with an owner is dropped by
-//    `UnsubscribeAll(owner)`, which every subscribing component calls when it
-//    is destroyed. Invoking an event without subscribers does nothing.
+//    `UnsubscribeAll(owner)`, which every subscribing component calls from
+//    its destructor (onDestroy does not run for a component that was never
+//    created, such as one on a pop-up never shown). Invoking an event
+//    without subscribers does nothing.
 #pragma once
 
 #include "engine/core/event.h"

@@ -45,7 +45,7 @@ void PlayerInputController::Initialize() {
     LevelEvents::SubscribeEvent(LevelEventType::ON_FINISHED, this, [this] { ChangeButtonStatus(false); });
 }
 
-void PlayerInputController::onDestroy() { LevelEvents::UnsubscribeAll(this); }
+PlayerInputController::~PlayerInputController() { LevelEvents::UnsubscribeAll(this); }
 
 void PlayerInputController::SubscribeHoldingEvent(const void* owner, std::function<void()> action) {
     for (const Ref<CreamButton>& b : _creamButtons)
@@ -92,7 +92,7 @@ void CreamMachineMovementController::OnInstaller(PlayerInputController& input) {
     });
 }
 
-void CreamMachineMovementController::onDestroy() { LevelEvents::UnsubscribeAll(this); }
+CreamMachineMovementController::~CreamMachineMovementController() { LevelEvents::UnsubscribeAll(this); }
 
 void CreamMachineMovementController::Initialize() {
     _firstPosition = transform().position();
@@ -153,7 +153,7 @@ void CreamMachineCreamController::OnInstaller(IceCreamSystem::IceCreamBase& iceC
     });
 }
 
-void CreamMachineCreamController::onDestroy() { LevelEvents::UnsubscribeAll(this); }
+CreamMachineCreamController::~CreamMachineCreamController() { LevelEvents::UnsubscribeAll(this); }
 
 void CreamMachineCreamController::Initialize(CreamMachineMovementController& movement) {
     _creamMachineMovementController = &movement;

@@ -72,7 +72,7 @@ class PlayerInputController : public Component {
     void ChangeButtonStatus(bool status);
     CreamButton* button(CreamType type) const;
 
-    void onDestroy() override;
+    ~PlayerInputController() override;
 };
 
 class CreamMachineMovementController : public SplineWalker {
@@ -90,7 +90,7 @@ class CreamMachineMovementController : public SplineWalker {
     Transform* nozzle() const { return _iceCreamFilter.get() ? &_iceCreamFilter->transform() : nullptr; }
 
     void onFrame() override;
-    void onDestroy() override;
+    ~CreamMachineMovementController() override;
 
   private:
     Ref<PlayerInputController> _playerInputController;
@@ -128,7 +128,7 @@ class CreamMachineCreamController : public Component {
     int currentLayer() const { return _currentLayer; }
     CreamPercentageManager& percentage() { return _creamPercentageManager; }
 
-    void onDestroy() override;
+    ~CreamMachineCreamController() override;
 
   private:
     Ref<View::PlayerView> _playerView;

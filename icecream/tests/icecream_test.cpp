@@ -197,6 +197,27 @@ TEST(IceCream, ALevelFinishedWithoutPouringScoresZeroAndFails) {
     EXPECT_TRUE(g.popUp()->Failed->activeSelf());
 }
 
+TEST(IceCream, LeavingTheSceneDropsEveryLevelSubscription) {
+    BuildList list;
+    list.set(0, kSceneName, build);
+    list.set(1, "Elsewhere", [](Scene& s) { s.createObject("Camera"); });
+    test::TestEngine t(std::move(list), 0);
+    t.step();
+    t.step();
+    ASSERT_GT(LevelSystem::LevelEvents::subscriberCount(LevelSystem::LevelEventType::ON_FINISHED), 0);
+    t.engine().scenes().loadNow(1); // the finished pop-up was never shown, so never created
+    EXPECT_EQ(LevelSystem::LevelEvents::subscriberCount(LevelSystem::LevelEventType::ON_FINISHED), 0);
+    EXPECT_EQ(LevelSystem::LevelEvents::subscriberCount(LevelSystem::LevelEventType::ON_STARTED), 0);
+    t.engine().scenes().loadNow(0); // a second visit finishes its level safely
+    t.step();
+    t.step();
+    auto* cream = t.engine().scenes().findComponent<CreamMachineCreamController>();
+    auto* popUp = t.engine().scenes().findComponent<GameFinishedPopUp>(true);
+    while (!popUp->object().activeSelf())
+        cream->UpdateLayer();
+    EXPECT_EQ(t.errors(), 0);
+}
+
 // ---------------------------------------------------------------- the model
 
 TEST(CreamSplineManager, FirstPathOfALayerTakesTheTypeAndUnknownLayersChangeNothing) {

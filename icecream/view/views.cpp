@@ -45,7 +45,9 @@ void GameFinishedPopUp::Initialize() {
     LevelEvents::SubscribeEvent(LevelEventType::ON_FINISHED, this, [this] { Show(); });
 }
 
-void GameFinishedPopUp::onDestroy() { LevelEvents::UnsubscribeAll(this); }
+GameFinishedPopUp::~GameFinishedPopUp() {
+    LevelEvents::UnsubscribeAll(this);
+} // also when never created (an inactive pop-up)
 
 void GameFinishedPopUp::nextLevel() {
     LevelEvents::InvokeEvent(LevelEventType::ON_STARTED);

@@ -67,7 +67,7 @@ class GameFinishedPopUp : public Component {
     /// The accuracy shown: "Accuracy " + floor(CurrentPercentage) + "%".
     static std::string accuracyText(float percent);
 
-    void onDestroy() override;
+    ~GameFinishedPopUp() override;
 
   private:
     void nextLevel();

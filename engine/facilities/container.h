@@ -45,7 +45,7 @@ class Container {
     template <class T> bool has() const { return resolve<T>() != nullptr; }
 
     template <class R, class... A> bool inject(R& receiver, void (R::*method)(A&...)) {
-        const bool all = ((resolve<A>() != nullptr) & ... & true);
+        const bool all = ((resolve<A>() != nullptr) && ...);
         if (!all) {
             std::string missing;
             ((resolve<A>() ? void()

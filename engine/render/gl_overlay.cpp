@@ -99,7 +99,7 @@ bool GlRenderer::Impl::pushOverlayQuad(const Quad2D& q, const AtlasEntry* in, co
     // Two triangles per quad, no index buffer.
     static const int order[6] = {0, 1, 2, 0, 2, 3};
     for (int k : order)
-        overlayVerts.push_back({{p[k].x, p[k].y}, {mode, 0.0f}, {us[k], vs[k]}, {c[0], c[1], c[2], c[3]}});
+        overlayVerts.push_back({{p[k].x, p[k].y}, mode, {us[k], vs[k]}, {c[0], c[1], c[2], c[3]}});
     return true;
 }
 

@@ -7,11 +7,13 @@
 // What it draws, per frame
 //  - Cameras in depth order (ties: enable order), each into its viewport (or
 //    its target texture), cleared by its clear flags, then its image effects.
-//  - Per camera: the shadow map of the first shadowed directional light, the
-//    opaque queue (sorted by shader, material and mesh; renderers sharing mesh
-//    and material drawn as one instanced call), then the blended queue (back to
+//  - Per camera: the shadow map of the first shadowed directional light (kept
+//    as it is while its light box, casters and their matrices stay the same),
+//    the opaque queue (renderers sharing shader, material and mesh drawn as one
+//    instanced call, the calls nearest first), then the blended queue (back to
 //    front, sprites batched by texture).
-//  - Then the overlay (DrawList2D) over the whole screen, batched by texture and clip.
+//  - Then the overlay (DrawList2D) over the whole screen: small pictures (glyphs,
+//    widget shapes, icons) share one overlay atlas, so text and widgets batch.
 //  - The last pass draws straight into the window's surface (without a window,
 //    into an off-screen frame target). Screenshots read that picture; when a
 //    visible window's swap has dropped it, the last frame is drawn again first.

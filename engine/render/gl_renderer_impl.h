@@ -209,7 +209,7 @@ struct GlRenderer::Impl {
     std::vector<QuadVertex> quads;
     struct OverlayVertex {
         float p[2];
-        float mode[2]; // 0 textured, 1 alpha-only, 2 solid; texture slot of its batch
+        float mode; // 0 textured, 1 alpha-only, 2 solid
         float uv[2];
         uint8_t c[4];
     };

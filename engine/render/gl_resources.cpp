@@ -154,7 +154,7 @@ bool GlRenderer::Impl::overlayProgram() {
     overlayScreen = glGetUniformLocation(overlayProg, "u_screen");
     glUseProgram(overlayProg);
     curProgram = overlayProg;
-    glUniform1i(glGetUniformLocation(overlayProg, "u_tex0"), 0);
+    glUniform1i(glGetUniformLocation(overlayProg, "u_tex"), 0);
     return true;
 }
 
@@ -532,7 +532,7 @@ void GlRenderer::Impl::init() {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, os, (void*)offsetof(OverlayVertex, p));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, os, (void*)offsetof(OverlayVertex, mode));
+    glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, os, (void*)offsetof(OverlayVertex, mode));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, os, (void*)offsetof(OverlayVertex, uv));
     glEnableVertexAttribArray(3);

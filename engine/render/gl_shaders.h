@@ -173,20 +173,18 @@ out vec4 fragColor;
 void main() { fragColor = texture(_MainTex, v_uv); }
 )";
 
-// Screen-space quads: pixels in, colour x texture out. A vertex names one of
-// two texture slots, so quads with two different textures share a draw; both
-// are sampled (cheaper than a branch on a software rasteriser). Mode 0 =
-// colour x texture, 1 = alpha-only glyphs, 2 = solid colour (no texture: such
-// quads join any draw).
+// Screen-space quads: pixels in, colour x texture out. Mode 0 = colour x
+// texture, 1 = alpha-only glyphs, 2 = solid colour (the texture is not read,
+// so such quads join a draw of any texture).
 inline constexpr const char* kOverlayVertex = R"(#version 300 es
 layout(location = 0) in vec2 a_position;
-layout(location = 1) in vec2 a_mode;
+layout(location = 1) in float a_mode;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 a_color;
 uniform vec2 u_screen;
 out vec2 v_uv;
 out vec4 v_color;
-flat out vec2 v_mode;
+flat out float v_mode;
 void main() {
     v_uv = a_uv;
     v_color = a_color;
@@ -199,13 +197,12 @@ inline constexpr const char* kOverlayFragment = R"(#version 300 es
 precision mediump float;
 in vec2 v_uv;
 in vec4 v_color;
-flat in vec2 v_mode;
-uniform sampler2D u_tex0;
+flat in float v_mode;
+uniform sampler2D u_tex;
 out vec4 fragColor;
 void main() {
-    vec4 t = texture(u_tex0, v_uv);
-    if (v_mode.x > 1.5) t = vec4(1.0);
-    fragColor = v_mode.x > 0.5 && v_mode.x < 1.5 ? vec4(v_color.rgb, v_color.a * t.a) : t * v_color;
+    vec4 t = v_mode > 1.5 ? vec4(1.0) : texture(u_tex, v_uv);
+    fragColor = v_mode > 0.5 && v_mode < 1.5 ? vec4(v_color.rgb, v_color.a * t.a) : t * v_color;
 }
 )";
 

@@ -679,7 +679,7 @@ void buildBowlingMenu(fb::Scene& s) {
     camera(s, nullptr, {0.35f, 0.55f, 15.6f}, {9, -8, 0}, look.sky);
     lights(s, look);
     laneGeometry(s, look);
-    auto pin = content::lathe(pinProfile(), 24);
+    auto pin = content::lathe(pinProfile(), 16);
     auto pinMat = lit(Color::hex(0xFBFBF7), 0.9f);
     auto stripeMat = lit(Color::hex(0xD1232A), 0.9f);
     int n = 0;

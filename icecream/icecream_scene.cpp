@@ -112,23 +112,15 @@ void addCone(Scene& scene) {
                             48, {.vByHeight = true});
     auto waffle = content::litMaterial(e, Color::white(), 0.25f);
     waffle->mainTexture =
-        paint::makeTexture(paint::stripes(256, 256, 10, kWaffle, paint::shade(kWaffle, 0.82f), 40),
+        paint::makeTexture(paint::stripes(256, 256, 10, paint::lighter(kWaffle, 0.3f), kWaffle, 40),
                            "IceCream.Waffle", TextureFilter::Mipmap, TextureWrap::Repeat);
     r.setSharedMaterial(waffle);
-    auto& cone2 = cone.add<IceCreamSystem::IceCreamBase>();
-    (void)cone2;
+    cone.add<IceCreamSystem::IceCreamBase>();
     for (int i = 0; i < IceCreamSystem::kLayerCount; ++i) {
         auto& path = scene.createObject("Layer" + std::to_string(i), &cone);
         path.add<BezierSpline>().setPoints(BezierSpline::circle({0, layerY(i), 0}, layerRadius(i)));
         path.add<IceCreamSystem::CreamSpline>().CreamInfo = {i, CreamType::NONE};
     }
-    // A cherry on the swirl's tip, and a plate under everything.
-    auto& cherry = scene.createObject("Cherry", &cone);
-    cherry.transform().setLocalPosition({0, layerY(IceCreamSystem::kLayerCount - 1) + 0.32f, 0});
-    auto& cr = cherry.add<MeshRenderer>();
-    cr.mesh = content::sphere(0.2f, 24, 12);
-    cr.setSharedMaterial(content::litMaterial(e, Color::hex(0xE0243C), 0.9f));
-    cherry.setActive(false); // shown when a level is finished
 }
 
 void addMachine(Scene& scene) {

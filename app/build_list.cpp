@@ -21,6 +21,7 @@
 #include "toys/pop/pop_icons.h"
 #include "toys/pop/pop_scenes.h"
 #include "toys/spin/fidget_spinner.h"
+#include "toys/spin/press.h"
 #include "toys/switches/fans.h"
 #include "toys/switches/light_switch.h"
 #include "toys/template/template_toy.h"
@@ -67,6 +68,8 @@ std::vector<SceneInfo> makeScenes() {
         {-1, switches::kLightSwitchScene, "Light Switch", switches::lightSwitchIcon, switches::buildLightSwitch},
         {-1, switches::kLampScene, "Lamp", switches::lampIcon, switches::buildLamp},
         {-1, switches::kFansScene, "Fans", switches::fansIcon, switches::buildFans},
+        {-1, spin::kPressScene, "Hydraulic Press", spin::pressIcon, spin::buildHydraulicPress},
+        {-1, spin::kBrickScene, "Brick Mould", spin::brickIcon, spin::buildBrickMould},
         {-1, balloons::kBalloonWallScene, "Balloon Wall", balloons::balloonWallIcon,
          balloons::buildBalloonWall},
         {-1, balloons::kFloatingBalloonsScene, "Floating Balloons", balloons::floatingBalloonsIcon,

@@ -20,6 +20,7 @@
 #include "toys/music/xylophone.h"
 #include "toys/pop/pop_icons.h"
 #include "toys/pop/pop_scenes.h"
+#include "toys/popcorn/popcorn.h"
 #include "toys/spin/fidget_spinner.h"
 #include "toys/spin/press.h"
 #include "toys/switches/fans.h"
@@ -65,7 +66,8 @@ std::vector<SceneInfo> makeScenes() {
         {-1, music::kWoodwindsScene, "Woodwinds", music::woodwindsIcon, music::buildWoodwinds},
         {-1, music::kAmbientMixerScene, "Ambient Mixer", music::ambientMixerIcon, music::buildAmbientMixer},
         {-1, spin::kSpinnerScene, "Fidget Spinner", spin::spinnerIcon, spin::buildFidgetSpinner},
-        {-1, switches::kLightSwitchScene, "Light Switch", switches::lightSwitchIcon, switches::buildLightSwitch},
+        {-1, switches::kLightSwitchScene, "Light Switch", switches::lightSwitchIcon,
+         switches::buildLightSwitch},
         {-1, switches::kLampScene, "Lamp", switches::lampIcon, switches::buildLamp},
         {-1, switches::kFansScene, "Fans", switches::fansIcon, switches::buildFans},
         {-1, spin::kPressScene, "Hydraulic Press", spin::pressIcon, spin::buildHydraulicPress},
@@ -74,6 +76,7 @@ std::vector<SceneInfo> makeScenes() {
          balloons::buildBalloonWall},
         {-1, balloons::kFloatingBalloonsScene, "Floating Balloons", balloons::floatingBalloonsIcon,
          balloons::buildFloatingBalloons},
+        {-1, popcorn::kSceneName, "Popcorn", popcorn::icon, popcorn::build},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

@@ -400,6 +400,10 @@ void build(Scene& scene) {
     auto& go = app::look::button(matchPanel.object(), "Close", "Let's go!", app::look::kGreen, 50);
     placed(*go.object().get<ui::RectTransform>(), {0.5f, 0}, {360, 110}, {0, 80});
     go.onClick.subscribe(&match, &View::MatchPopUp::Close);
+    if (app::UIHandler* bar = stage.bar)
+        go.onClick.subscribe(bar, [bar] {
+            if (app::UIHandler::isOnSound) bar->playClick();
+        });
 
     // The finished pop-up (over a dimmed screen).
     auto& finishedRt = placed(ui::createElement(view, "GameFinishedPopUp"), {0.5f, 0.5f}, {0, 0}, {0, 0});

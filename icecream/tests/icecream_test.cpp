@@ -129,6 +129,28 @@ TEST(IceCream, LosingFocusReleasesAHeldButton) {
     EXPECT_FALSE(machine->isMoving());
 }
 
+TEST(IceCream, ReleasingKeepsTheGapSoTheNextPressPoursWhenItHasPassed) {
+    Game g;
+    auto* machine = g.find<CreamMachineMovementController>();
+    auto* cream = g.find<CreamMachineCreamController>();
+    g.find<View::SmoothnessSettings>()->_dropdown->setValue(0); // 0.15 s between pieces
+    g.t.press(g.centre(CreamType::VANILLA));
+    g.t.advance(0.3f);
+    g.t.release(g.centre(CreamType::VANILLA));
+    const float gap = machine->pieceChecker();
+    const int poured = cream->percentage().recorded();
+    g.t.advance(1); // standing still: the count of moved time stays
+    EXPECT_FLOAT_EQ(machine->pieceChecker(), gap);
+    g.t.press(g.centre(CreamType::VANILLA));
+    const int framesLeft = int(std::ceil((Config::GameConfig::SMOOTHNESS - gap) / g.t.frameTime()));
+    for (int i = 0; i < framesLeft; ++i) {
+        EXPECT_EQ(cream->percentage().recorded(), poured) << i;
+        g.t.step();
+    }
+    g.t.step();
+    EXPECT_EQ(cream->percentage().recorded(), poured + 1);
+}
+
 TEST(SmoothnessSettings, FollowsTheDropDownAndStartsAtTheOptionShown) {
     Game g;
     auto* dropdown = g.find<View::SmoothnessSettings>()->_dropdown.get();

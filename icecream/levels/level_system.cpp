@@ -229,20 +229,23 @@ const std::vector<int>& LevelFiles::numbers(fb::Engine& engine) {
     return n ? *n : none;
 }
 
-std::filesystem::path dataFolder() {
+std::filesystem::path dataFolder(const std::filesystem::path& programDir) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const fs::path dir = exe.parent_path();
-        for (const fs::path& candidate : {dir / "data", dir / ".." / "share" / "fidgetbox" / "data"})
-            if (fs::is_directory(candidate / "LevelDatas", ec)) return candidate;
-    }
+    for (const fs::path& candidate :
+         {programDir / "data", programDir / ".." / "share" / "fidgetbox" / "data"})
+        if (fs::is_directory(candidate / "LevelDatas", ec)) return candidate;
 #ifdef FB_SOURCE_DATA_DIR
     return fs::path(FB_SOURCE_DATA_DIR);
 #else
     return fs::path("data");
 #endif
+}
+
+std::filesystem::path dataFolder() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return dataFolder(ec ? std::filesystem::path() : exe.parent_path());
 }
 
 } // namespace Game::LevelSystem

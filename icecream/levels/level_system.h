@@ -140,5 +140,7 @@ struct LevelFiles {
 /// installed copy keeps it in ../share/fidgetbox/data), else the source
 /// tree's data folder the build was made from.
 std::filesystem::path dataFolder();
+/// The same, for a program in `programDir`.
+std::filesystem::path dataFolder(const std::filesystem::path& programDir);
 
 } // namespace Game::LevelSystem

@@ -105,6 +105,18 @@ TEST(LevelFiles, AMissingFolderOrStrayNamesLoadNothingAndSaySo) {
     EXPECT_TRUE(t.logged("no level loaded"));
 }
 
+TEST(LevelFiles, TheDataFolderIsFoundBesideTheProgramOrInAnInstalledCopy) {
+    LevelFolder root("install");
+    const fs::path build = root.dir / "build", installed = root.dir / "prefix";
+    fs::create_directories(build / "data" / "LevelDatas");
+    fs::create_directories(installed / "bin");
+    fs::create_directories(installed / "share" / "fidgetbox" / "data" / "LevelDatas");
+    EXPECT_EQ(dataFolder(build), build / "data");
+    EXPECT_TRUE(fs::equivalent(dataFolder(installed / "bin"), installed / "share" / "fidgetbox" / "data"));
+    // Anywhere else: the source tree the program was built from.
+    EXPECT_TRUE(fs::is_directory(dataFolder(root.dir / "elsewhere") / "LevelDatas"));
+}
+
 TEST(LevelEvents, InvokeCallsInOrderAndOwnersLeave) {
     fb::test::TestEngine t;                               // resets the events
     LevelEvents::InvokeEvent(LevelEventType::ON_STARTED); // no subscribers: nothing happens

@@ -13,6 +13,7 @@
 #include "maze/maze_scenes.h"
 #include "samples/render_demo.h"
 #include "samples/showcase.h"
+#include "slicing/knife_slice.h"
 #include "toys/balloons/balloon_scenes.h"
 #include "toys/music/ambient_mixer.h"
 #include "toys/music/drums.h"
@@ -77,6 +78,7 @@ std::vector<SceneInfo> makeScenes() {
         {-1, balloons::kFloatingBalloonsScene, "Floating Balloons", balloons::floatingBalloonsIcon,
          balloons::buildFloatingBalloons},
         {-1, popcorn::kSceneName, "Popcorn", popcorn::icon, popcorn::build},
+        {-1, slicing::kKnifeSliceScene, "Knife Slice", slicing::knifeSliceIcon, slicing::buildKnifeSlice},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

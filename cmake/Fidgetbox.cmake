@@ -40,3 +40,20 @@ function(fb_toy)
     fb_test(${name}_test SOURCES ${T_TESTS} LIBS fb_${name})
   endif()
 endfunction()
+
+# fb_script_test(NAME SCRIPT file.txt [CHECK "shell command"])
+# Plays tests/programs/scripts/<file.txt> with the real program, headless,
+# from a fresh data folder that is also the working folder (its dumps land
+# there); CHECK, when given, then runs in that folder and decides the result.
+# Leak checks are off: the GL and font libraries keep memory until exit.
+function(fb_script_test name)
+  cmake_parse_arguments(S "" "SCRIPT;CHECK" "" ${ARGN})
+  if(NOT S_CHECK)
+    set(S_CHECK true)
+  endif()
+  add_test(NAME ${name}
+           COMMAND sh -c "d=$(mktemp -d) && cd \"$d\" && \"$0\" --headless --data-dir . --script \"$1\" && { ${S_CHECK}; }; r=$?; cd / && rm -rf \"$d\"; exit $r"
+                   $<TARGET_FILE:fidgetbox> ${FB_ROOT}/tests/programs/scripts/${S_SCRIPT})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 120 ENVIRONMENT
+                       "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0")
+endfunction()

@@ -271,10 +271,15 @@ int Prefs::load(sqlite3* db, const std::string& path, std::string& why, Cache& o
             out.insert_or_assign(std::move(k), sqlite3_column_int(select, 2));
             break;
         case 1: {
-            // SQLite stores NaN as NULL.
+            // SQLite stores NaN as NULL; a value beyond a float's range (only
+            // a damaged or foreign file holds one) reads as infinity.
+            constexpr float kInf = std::numeric_limits<float>::infinity();
+            const double d = sqlite3_column_double(select, 2);
             const float f = sqlite3_column_type(select, 2) == SQLITE_NULL
                                 ? std::numeric_limits<float>::quiet_NaN()
-                                : static_cast<float>(sqlite3_column_double(select, 2));
+                            : d > std::numeric_limits<float>::max()  ? kInf
+                            : d < -std::numeric_limits<float>::max() ? -kInf
+                                                                     : static_cast<float>(d);
             out.insert_or_assign(std::move(k), f);
             break;
         }

@@ -164,6 +164,23 @@ TEST_F(PrefsTest, ReadingAnotherKindGivesTheDefault) {
     }
 }
 
+TEST_F(PrefsTest, AFloatBeyondRangeInTheFileReadsAsInfinity) {
+    {
+        Prefs p(log);
+        ASSERT_TRUE(p.open(file()));
+        p.setFloat("keep", 2.0f);
+    }
+    {
+        RawDb raw(file());
+        raw.exec("INSERT INTO prefs (key, kind, value) VALUES ('big', 1, 1e300), ('small', 1, -1e300)");
+    }
+    Prefs p(log);
+    ASSERT_TRUE(p.open(file()));
+    EXPECT_EQ(p.getFloat("big", 0.f), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(p.getFloat("small", 0.f), -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(p.getFloat("keep", 0.f), 2.0f);
+}
+
 TEST_F(PrefsTest, DeletesPersist) {
     {
         Prefs p(log);

@@ -22,6 +22,8 @@
 #include "toys/pop/pop_icons.h"
 #include "toys/pop/pop_scenes.h"
 #include "toys/popcorn/popcorn.h"
+#include "toys/smash/bulb_crack.h"
+#include "toys/smash/bulb_spawner.h"
 #include "toys/spin/fidget_spinner.h"
 #include "toys/spin/press.h"
 #include "toys/switches/fans.h"
@@ -79,6 +81,8 @@ std::vector<SceneInfo> makeScenes() {
          balloons::buildFloatingBalloons},
         {-1, popcorn::kSceneName, "Popcorn", popcorn::icon, popcorn::build},
         {-1, slicing::kKnifeSliceScene, "Knife Slice", slicing::knifeSliceIcon, slicing::buildKnifeSlice},
+        {-1, smash::kBulbCrackScene, "Bulb Crack", smash::bulbCrackIcon, smash::buildBulbCrack},
+        {-1, smash::kBulbSpawnerScene, "Bulb Toss", smash::bulbSpawnerIcon, smash::buildBulbSpawner},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

@@ -53,22 +53,9 @@ void buildBulbCrack(Scene& scene) {
     const int cols = tall ? 3 : 5, rows = tall ? 3 : 2;
     const float dx = 2.1f, dy = tall ? 3.9f : 3.1f;
 
-    kit::StageOptions so;
-    so.clear = Color::hex(0x2B2147);
-    so.cameraAngles = {0, 0, 0};
-    so.keyAngles = {30, -25, 0};
-    so.fillAngles = {20, 160, 0};
-    so.ambient = Color::hex(0x8A80B0);
-    kit::Stage stage = kit::makeStage(scene, so);
+    kit::Stage stage = frontStage(scene, Color::hex(0x4A3C78), Color::hex(0x8A80B0), 2.5f);
     fitCamera(scene, *stage.camera, 0.5f * dx * (float(cols) + 0.5f) + 0.2f, 0.5f * dy * float(rows) + 0.9f,
               {0, 0.3f, 0});
-
-    auto& wall = scene.createObject("Wall");
-    wall.transform().setPosition({0, 0, 2.5f});
-    auto& wr = wall.add<MeshRenderer>();
-    wr.mesh = content::quad(60, 60);
-    wr.setSharedMaterial(content::litMaterial(engine, Color::hex(0x4A3C78), 0.1f));
-    wr.castShadows = false;
 
     auto& toy = scene.createObject("BulbCrack").add<BulbCrack>();
     toy.Destroy_Particle = look::addGlassBurst(scene);

@@ -107,21 +107,9 @@ void BulbSpawnManager::shatter(SceneObject& bulb) {
 
 void buildBulbSpawner(Scene& scene) {
     Engine& engine = scene.engine();
-    kit::StageOptions so;
-    so.clear = Color::hex(0x1F2A4A);
-    so.cameraAngles = {0, 0, 0};
-    so.keyAngles = {35, -25, 0};
-    so.fillAngles = {20, 160, 0};
-    so.ambient = Color::hex(0x8490B8);
-    kit::Stage stage = kit::makeStage(scene, so);
+    kit::Stage stage = frontStage(scene, Color::hex(0x33457A), Color::hex(0x8490B8));
     fitCamera(scene, *stage.camera, 4.8f, 5.4f, {0, 0.2f, 0});
 
-    auto& wall = scene.createObject("Wall");
-    wall.transform().setPosition({0, 0, 3});
-    auto& wr = wall.add<MeshRenderer>();
-    wr.mesh = content::quad(80, 80);
-    wr.setSharedMaterial(content::litMaterial(engine, Color::hex(0x33457A), 0.1f));
-    wr.castShadows = false;
     auto& floor = scene.createObject("Floor");
     floor.transform().setPosition({0, -6.2f, 0});
     auto& fr = floor.add<MeshRenderer>();

@@ -1,6 +1,9 @@
 #include "toys/smash/smash_framing.h"
 
+#include "engine/content/materials.h"
+#include "engine/content/mesh_makers.h"
 #include "engine/core/engine.h"
+#include "engine/render/mesh_renderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +24,23 @@ void Framing::refit() {
     const float t = std::tan(cam->fieldOfView * 0.5f * kDeg2Rad), aspect = float(m_w) / float(m_h);
     const float d = std::max(halfHeight / t, halfWidth / (t * aspect));
     cam->transform().setPosition(centre - Vec3{0, 0, d});
+}
+
+kit::Stage frontStage(Scene& scene, Color wall, Color ambient, float wallZ) {
+    kit::StageOptions so;
+    so.clear = Color::lerp(wall, Color::black(), 0.4f);
+    so.cameraAngles = {0, 0, 0};
+    so.keyAngles = {32, -25, 0};
+    so.fillAngles = {20, 160, 0};
+    so.ambient = ambient;
+    kit::Stage stage = kit::makeStage(scene, so);
+    auto& w = scene.createObject("Wall");
+    w.transform().setPosition({0, 0, wallZ});
+    auto& r = w.add<MeshRenderer>();
+    r.mesh = content::quad(80, 80);
+    r.setSharedMaterial(content::litMaterial(scene.engine(), wall, 0.1f));
+    r.castShadows = false;
+    return stage;
 }
 
 Framing& fitCamera(Scene& scene, Camera& camera, float halfWidth, float halfHeight, Vec3 centre) {

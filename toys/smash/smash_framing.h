@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/camera.h"
+#include "toys/kit/stage.h"
 
 namespace fb::smash {
 
@@ -23,6 +24,10 @@ class Framing : public Component {
   private:
     int m_w = 0, m_h = 0;
 };
+
+/// The kit's stage seen from the front (the camera looks along +z, the key
+/// light from the upper left) with a plain wall in `wall` at `wallZ`.
+kit::Stage frontStage(Scene& scene, Color wall, Color ambient, float wallZ = 3);
 
 /// Adds a Framing for `camera` to the scene and fits it once now.
 Framing& fitCamera(Scene& scene, Camera& camera, float halfWidth, float halfHeight, Vec3 centre = {});

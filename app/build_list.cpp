@@ -15,6 +15,7 @@
 #include "samples/showcase.h"
 #include "slicing/knife_slice.h"
 #include "toys/balloons/balloon_scenes.h"
+#include "toys/flower/flower.h"
 #include "toys/music/ambient_mixer.h"
 #include "toys/music/drums.h"
 #include "toys/music/woodwinds.h"
@@ -83,6 +84,7 @@ std::vector<SceneInfo> makeScenes() {
         {-1, slicing::kKnifeSliceScene, "Knife Slice", slicing::knifeSliceIcon, slicing::buildKnifeSlice},
         {-1, smash::kBulbCrackScene, "Bulb Crack", smash::bulbCrackIcon, smash::buildBulbCrack},
         {-1, smash::kBulbSpawnerScene, "Bulb Toss", smash::bulbSpawnerIcon, smash::buildBulbSpawner},
+        {-1, flower::kSceneName, "Flower", flower::icon, flower::build},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

@@ -14,6 +14,7 @@
 #include "samples/render_demo.h"
 #include "samples/showcase.h"
 #include "slicing/knife_slice.h"
+#include "softbodies/soft_scenes.h"
 #include "toys/balloons/balloon_scenes.h"
 #include "toys/flower/flower.h"
 #include "toys/music/ambient_mixer.h"
@@ -85,6 +86,8 @@ std::vector<SceneInfo> makeScenes() {
         {-1, smash::kBulbCrackScene, "Bulb Crack", smash::bulbCrackIcon, smash::buildBulbCrack},
         {-1, smash::kBulbSpawnerScene, "Bulb Toss", smash::bulbSpawnerIcon, smash::buildBulbSpawner},
         {-1, flower::kSceneName, "Flower", flower::icon, flower::build},
+        {-1, Softbodies::kJellyScene, "Jelly", Softbodies::jellyIcon, Softbodies::buildJelly},
+        {-1, Softbodies::kSquishyScene, "Squishy", Softbodies::squishyIcon, Softbodies::buildSquishy},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

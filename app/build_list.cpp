@@ -14,6 +14,7 @@
 #include "samples/render_demo.h"
 #include "samples/showcase.h"
 #include "slicing/knife_slice.h"
+#include "slicing/veggie_cut.h"
 #include "softbodies/soft_scenes.h"
 #include "toys/balloons/balloon_scenes.h"
 #include "toys/flower/flower.h"
@@ -83,6 +84,7 @@ std::vector<SceneInfo> makeScenes() {
          balloons::buildFloatingBalloons},
         {-1, popcorn::kSceneName, "Popcorn", popcorn::icon, popcorn::build},
         {-1, slicing::kKnifeSliceScene, "Knife Slice", slicing::knifeSliceIcon, slicing::buildKnifeSlice},
+        {-1, slicing::kVeggieCutScene, "Veggie Cut", slicing::veggieCutIcon, slicing::buildVeggieCut},
         {-1, smash::kBulbCrackScene, "Bulb Crack", smash::bulbCrackIcon, smash::buildBulbCrack},
         {-1, smash::kBulbSpawnerScene, "Bulb Toss", smash::bulbSpawnerIcon, smash::buildBulbSpawner},
         {-1, flower::kSceneName, "Flower", flower::icon, flower::build},

@@ -148,10 +148,10 @@ void shift(Mesh& mesh, Vec3 offset) {
     mesh.markChanged();
 }
 
-void addKnifeLook(SceneObject& knife, float bladeLength, float bladeHeight, float edgeDrop) {
+void addKnifeLook(SceneObject& knife, float bladeLength, float bladeHeight, float edgeDrop, float yawDeg) {
     Engine& e = knife.scene().engine();
     SceneObject& look = knife.scene().createObject("KnifeLook", &knife);
-    look.transform().setRotation(Quat::identity()); // author the knife in world axes
+    look.transform().setRotation(Quat::euler(0, yawDeg, 0)); // author the knife in world axes
     const MaterialPtr steel = content::litMaterial(e, Color::hex(0xDCE3EA), 0.92f);
     const MaterialPtr edge = content::litMaterial(e, Color::hex(0xF7FAFC), 0.95f);
     const MaterialPtr handle = content::litMaterial(e, Color::hex(0x3B2A24), 0.55f);

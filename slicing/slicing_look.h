@@ -39,10 +39,10 @@ void paintByNormal(Mesh& mesh, Color top, Color side, Color bottom);
 void shift(Mesh& mesh, Vec3 offset);
 
 // ---- objects
-/// A chef's knife at the object's origin, its edge along world z, made of
-/// children that keep world axes whatever the object's rotation; the blade's
-/// edge is `edgeDrop` below the origin.
-void addKnifeLook(SceneObject& knife, float bladeLength, float bladeHeight, float edgeDrop);
+/// A chef's knife at the object's origin, its edge along world z turned by
+/// `yawDeg` about y, made of children that keep that direction whatever the
+/// object's rotation; the blade's edge is `edgeDrop` below the origin.
+void addKnifeLook(SceneObject& knife, float bladeLength, float bladeHeight, float edgeDrop, float yawDeg = 0);
 /// A kitchen table top (its upper face at `tableTop`) with a backsplash.
 void addKitchen(Scene& scene, float tableTop, Vec3 centre);
 

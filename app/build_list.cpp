@@ -30,7 +30,9 @@
 #include "toys/spin/fidget_spinner.h"
 #include "toys/spin/press.h"
 #include "toys/switches/fans.h"
+#include "toys/switches/glass.h"
 #include "toys/switches/light_switch.h"
+#include "toys/switches/night_switch.h"
 #include "toys/template/template_toy.h"
 
 namespace fb {
@@ -76,6 +78,8 @@ std::vector<SceneInfo> makeScenes() {
          switches::buildLightSwitch},
         {-1, switches::kLampScene, "Lamp", switches::lampIcon, switches::buildLamp},
         {-1, switches::kFansScene, "Fans", switches::fansIcon, switches::buildFans},
+        {-1, switches::kGlassScene, "Glass Crack", switches::glassIcon, switches::buildGlassCrack},
+        {-1, switches::kNightLightScene, "Night Light", switches::nightLightIcon, switches::buildNightLight},
         {-1, spin::kPressScene, "Hydraulic Press", spin::pressIcon, spin::buildHydraulicPress},
         {-1, spin::kBrickScene, "Brick Mould", spin::brickIcon, spin::buildBrickMould},
         {-1, balloons::kBalloonWallScene, "Balloon Wall", balloons::balloonWallIcon,

@@ -27,6 +27,7 @@
 #include "toys/popcorn/popcorn.h"
 #include "toys/smash/bulb_crack.h"
 #include "toys/smash/bulb_spawner.h"
+#include "toys/dials/rotary_dial.h"
 #include "toys/spin/fidget_spinner.h"
 #include "toys/spin/press.h"
 #include "toys/switches/fans.h"
@@ -82,6 +83,7 @@ std::vector<SceneInfo> makeScenes() {
         {-1, switches::kNightLightScene, "Night Light", switches::nightLightIcon, switches::buildNightLight},
         {-1, spin::kPressScene, "Hydraulic Press", spin::pressIcon, spin::buildHydraulicPress},
         {-1, spin::kBrickScene, "Brick Mould", spin::brickIcon, spin::buildBrickMould},
+        {-1, dials::kRotaryScene, "Rotary Dial", dials::rotaryIcon, dials::buildRotaryDial},
         {-1, balloons::kBalloonWallScene, "Balloon Wall", balloons::balloonWallIcon,
          balloons::buildBalloonWall},
         {-1, balloons::kFloatingBalloonsScene, "Floating Balloons", balloons::floatingBalloonsIcon,

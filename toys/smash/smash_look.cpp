@@ -154,6 +154,25 @@ GlassBurst addGlassBurst(Scene& scene) {
     return out;
 }
 
+namespace {
+/// Scales `s` to peak at `peak` and fades it in over 2 ms and out over `fadeOut` seconds.
+void finish(std::vector<float>& s, float peak, float fadeOut) {
+    float top = 0;
+    for (float v : s)
+        top = std::max(top, std::abs(v));
+    const float gain = top > 0 ? peak / top : 0;
+    const int n = int(s.size());
+    const int in = int(0.002f * float(kAudioSampleRate)),
+              out = std::max(1, int(fadeOut * float(kAudioSampleRate)));
+    for (int i = 0; i < n; ++i) {
+        float g = gain;
+        if (i < in) g *= float(i) / float(in);
+        if (i >= n - out) g *= float(n - 1 - i) / float(out);
+        s[size_t(i)] *= g;
+    }
+}
+} // namespace
+
 ClipPtr glassCrash(uint32_t seed) {
     constexpr float kSeconds = 0.9f;
     const int n = int(kSeconds * float(kAudioSampleRate));
@@ -184,25 +203,34 @@ ClipPtr glassCrash(uint32_t seed) {
                             (0.6f + 0.4f * std::sin(6.2831853f * f * 1.51f * t));
         }
     }
-    float peak = 0;
-    for (float v : s)
-        peak = std::max(peak, std::abs(v));
-    const float gain = peak > 0 ? 0.75f / peak : 0;
-    const int fadeIn = int(0.002f * sr), fadeOut = int(0.03f * sr);
-    for (int i = 0; i < n; ++i) {
-        float g = gain;
-        if (i < fadeIn) g *= float(i) / float(fadeIn);
-        if (i >= n - fadeOut) g *= float(n - 1 - i) / float(fadeOut);
-        s[size_t(i)] *= g;
-    }
+    finish(s, 0.75f, 0.03f);
     return AudioClip::make("glass-crash", 1, std::move(s));
 }
 
-Ref<AudioSource> addGlassSound(SceneObject& object, int variations) {
+ClipPtr squelch(uint32_t seed) {
+    const float sr = float(kAudioSampleRate);
+    const int n = int(0.28f * sr);
+    std::vector<float> s(size_t(n), 0.0f);
+    Random rng(seed * 104729u + 5u);
+    const float f0 = rng.range(260.0f, 340.0f), f1 = rng.range(70.0f, 95.0f);
+    float phase = 0, low = 0;
+    for (int i = 0; i < n; ++i) {
+        const float t = float(i) / sr;
+        const float f = f1 + (f0 - f1) * std::exp(-t / 0.04f);
+        phase += 6.2831853f * f / sr;
+        low += 0.12f * (rng.range(-1.0f, 1.0f) - low); // muffled, wet noise
+        s[size_t(i)] = std::sin(phase) * std::exp(-t / 0.07f) +
+                       1.6f * low * std::exp(-t / 0.05f) * (1.0f + std::sin(6.2831853f * 38.0f * t));
+    }
+    finish(s, 0.75f, 0.03f);
+    return AudioClip::make("squelch", 1, std::move(s));
+}
+
+Ref<AudioSource> addSoundBank(SceneObject& object, ClipPtr (*make)(uint32_t), int variations) {
     auto& bank = object.add<kit::SoundBank>();
     const int n = std::max(1, variations);
     for (int i = 0; i < n; ++i)
-        bank.clips.push_back(glassCrash(uint32_t(i + 1)));
+        bank.clips.push_back(make(uint32_t(i + 1)));
     auto& src = object.add<AudioSource>();
     src.clip = bank.clips.front();
     src.playOnAwake = false;

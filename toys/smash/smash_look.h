@@ -46,8 +46,12 @@ GlassBurst addGlassBurst(Scene& scene);
 /// A breaking-glass crash: a sharp crack, a noisy burst and falling tinkles.
 /// Deterministic in `seed`.
 ClipPtr glassCrash(uint32_t seed = 1);
-/// A 2D AudioSource on `object` with `variations` glass crashes to pick from.
-Ref<AudioSource> addGlassSound(SceneObject& object, int variations = 5);
+/// A wet squash: a low falling blob of sound with a short squelch of noise.
+ClipPtr squelch(uint32_t seed = 1);
+/// A 2D AudioSource on `object` with `variations` clips of `make` (seeds 1,
+/// 2, ...) for kit::feedback to pick from.
+Ref<AudioSource> addSoundBank(SceneObject& object, ClipPtr (*make)(uint32_t), int variations = 5);
+inline Ref<AudioSource> addGlassSound(SceneObject& object) { return addSoundBank(object, glassCrash); }
 
 /// A painted bulb (on an icon) centred at `p` with globe radius `r`;
 /// `broken` paints it cracked with its shards flying.

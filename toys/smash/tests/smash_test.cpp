@@ -8,6 +8,7 @@
 #include "tests/support/engine_fixture.h"
 #include "toys/smash/bulb_crack.h"
 #include "toys/smash/bulb_spawner.h"
+#include "toys/smash/insect_killer.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ BuildList smashList() {
     b.set(0, kBulbCrackScene, buildBulbCrack);
     b.set(1, kBulbSpawnerScene, buildBulbSpawner);
     b.set(2, "Empty", emptyScene);
+    b.set(3, kInsectKillerScene, buildInsectKiller);
     return b;
 }
 
@@ -164,6 +166,70 @@ TEST(BulbSpawnManager, GravityIsPutBackWhenTheSceneUnloads) {
     s.t.step();
     EXPECT_EQ(BulbSpawnManager::Counter, 0);
     EXPECT_FLOAT_EQ(Physics3D::of(s.e()).gravity().y, BulbSpawnManager::kGravity.y);
+}
+
+struct Insects : SmashScene {
+    InsectKiller* toy = nullptr;
+    std::vector<InstantiateInsects*> spawners;
+    Insects() : SmashScene(3) {
+        toy = e().scenes().findComponent<InsectKiller>();
+        e().scenes().active().findComponents(spawners);
+    }
+    /// Sends an insect from the first spawner and stops it in the middle of the screen.
+    SceneObject& stoppedInsect() {
+        SceneObject* bug = spawners[0]->send();
+        bug->get<TransformObjects>()->speed = 0;
+        bug->transform().setPosition({0, 0, 0});
+        return *bug;
+    }
+    Vec2 centre() { return Camera::main(e())->worldToScreenPoint({0, 0, 0}).xy(); }
+};
+
+TEST(InsectKiller, ATouchFlattensTheInsectAndItIsGoneOnceAFifthOfASecondAfterTheFirst) {
+    Insects s;
+    ASSERT_NE(s.toy, nullptr);
+    ASSERT_FALSE(s.spawners.empty());
+    SceneObject& bug = s.stoppedInsect();
+    s.t.tap(s.centre());
+    EXPECT_EQ(s.toy->squashes, 1);
+    EXPECT_EQ(bug.transform().localScale(), InsectKiller::kSquash);
+    EXPECT_TRUE(bug.get<TransformObjects>()->Destroy);
+    EXPECT_EQ(Haptics::of(s.e()).requests().size(), 1u);
+
+    // A second touch while it is marked splats again but keeps the first removal time.
+    s.t.advance(0.08f);
+    s.t.tap(s.centre());
+    EXPECT_EQ(s.toy->squashes, 2);
+    EXPECT_TRUE(bug.activeSelf());
+    s.t.advance(TransformObjects::kRemoveDelay - 0.08f);
+    EXPECT_FALSE(bug.activeSelf());
+
+    // Sent again, it crawls at full size and unmarked.
+    s.spawners[0]->pool.assign(1, &bug);
+    s.spawners[0]->send();
+    EXPECT_TRUE(bug.activeSelf());
+    EXPECT_EQ(bug.transform().localScale(), Vec3(1, 1, 1));
+    EXPECT_FALSE(bug.get<TransformObjects>()->Destroy);
+}
+
+TEST(InsectKiller, InsectsCrawlAlongTheirOwnAxesAndGoBackToThePoolOutOfRange) {
+    Insects s;
+    InstantiateInsects& sp = *s.spawners[0];
+    SceneObject* bug = sp.send();
+    ASSERT_NE(bug, nullptr);
+    auto* mover = bug->get<TransformObjects>();
+    const Vec3 from = bug->transform().position();
+    const Vec3 ahead = bug->transform().rotation() * Vec3{1, 0, 0};
+    s.t.advance(1.0f);
+    const Vec3 moved = bug->transform().position() - from;
+    EXPECT_NEAR(Vec3::dot(moved, ahead), mover->speed * 1.0f, 0.1f);
+    EXPECT_NEAR((moved - ahead * Vec3::dot(moved, ahead)).length(), 0.0f, 1e-3f);
+
+    // Far beyond the spawner's range it is taken back, unsquashed.
+    bug->transform().setPosition(sp.transform().position() + ahead * (sp.range + 1));
+    s.t.step();
+    EXPECT_FALSE(bug->activeSelf());
+    EXPECT_EQ(s.toy->squashes, 0);
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "toys/music/drums.h"
 #include "toys/music/woodwinds.h"
 #include "toys/music/xylophone.h"
+#include "toys/painting/painting_counter.h"
 #include "toys/pop/pop_icons.h"
 #include "toys/pop/pop_scenes.h"
 #include "toys/popcorn/popcorn.h"
@@ -90,6 +91,7 @@ std::vector<SceneInfo> makeScenes() {
         {-1, balloons::kFloatingBalloonsScene, "Floating Balloons", balloons::floatingBalloonsIcon,
          balloons::buildFloatingBalloons},
         {-1, popcorn::kSceneName, "Popcorn", popcorn::icon, popcorn::build},
+        {-1, painting::kSceneName, "Painting", painting::icon, painting::build},
         {-1, slicing::kKnifeSliceScene, "Knife Slice", slicing::knifeSliceIcon, slicing::buildKnifeSlice},
         {-1, slicing::kVeggieCutScene, "Veggie Cut", slicing::veggieCutIcon, slicing::buildVeggieCut},
         {-1, smash::kBulbCrackScene, "Bulb Crack", smash::bulbCrackIcon, smash::buildBulbCrack},

@@ -28,6 +28,7 @@
 #include "toys/popcorn/popcorn.h"
 #include "toys/smash/bulb_crack.h"
 #include "toys/smash/bulb_spawner.h"
+#include "toys/smash/fireworks.h"
 #include "toys/dials/rotary_dial.h"
 #include "toys/smash/insect_killer.h"
 #include "toys/spin/fidget_spinner.h"
@@ -97,6 +98,7 @@ std::vector<SceneInfo> makeScenes() {
         {-1, smash::kBulbCrackScene, "Bulb Crack", smash::bulbCrackIcon, smash::buildBulbCrack},
         {-1, smash::kBulbSpawnerScene, "Bulb Toss", smash::bulbSpawnerIcon, smash::buildBulbSpawner},
         {-1, smash::kInsectKillerScene, "Insect Killer", smash::insectKillerIcon, smash::buildInsectKiller},
+        {-1, smash::kFireworksScene, "Fireworks", smash::fireworksIcon, smash::buildFireworks},
         {-1, flower::kSceneName, "Flower", flower::icon, flower::build},
         {-1, Softbodies::kJellyScene, "Jelly", Softbodies::jellyIcon, Softbodies::buildJelly},
         {-1, Softbodies::kSquishyScene, "Squishy", Softbodies::squishyIcon, Softbodies::buildSquishy},

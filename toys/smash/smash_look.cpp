@@ -226,6 +226,28 @@ ClipPtr squelch(uint32_t seed) {
     return AudioClip::make("squelch", 1, std::move(s));
 }
 
+ClipPtr bang(uint32_t seed) {
+    const float sr = float(kAudioSampleRate);
+    const int n = int(1.3f * sr);
+    std::vector<float> s(size_t(n), 0.0f);
+    Random rng(seed * 15485863u + 3u);
+    const float f = rng.range(50.0f, 68.0f);
+    float low = 0;
+    for (int i = 0; i < n; ++i) {
+        const float t = float(i) / sr;
+        low += 0.05f * (rng.range(-1.0f, 1.0f) - low);
+        s[size_t(i)] = (std::sin(6.2831853f * f * t) * 0.8f + 5.0f * low) * std::exp(-t / 0.22f);
+    }
+    for (int k = 0; k < 36; ++k) { // the crackle
+        const int i0 = int(rng.range(0.25f, 1.15f) * sr);
+        const float amp = rng.range(0.15f, 0.45f);
+        for (int i = i0, e = std::min(n, i0 + int(0.006f * sr)); i < e; ++i)
+            s[size_t(i)] += amp * rng.range(-1.0f, 1.0f) * std::exp(-float(i - i0) / (0.0015f * sr));
+    }
+    finish(s, 0.8f, 0.05f);
+    return AudioClip::make("bang", 1, std::move(s));
+}
+
 Ref<AudioSource> addSoundBank(SceneObject& object, ClipPtr (*make)(uint32_t), int variations) {
     auto& bank = object.add<kit::SoundBank>();
     const int n = std::max(1, variations);

@@ -8,6 +8,7 @@
 #include "tests/support/engine_fixture.h"
 #include "toys/smash/bulb_crack.h"
 #include "toys/smash/bulb_spawner.h"
+#include "toys/smash/fireworks.h"
 #include "toys/smash/insect_killer.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ BuildList smashList() {
     b.set(1, kBulbSpawnerScene, buildBulbSpawner);
     b.set(2, "Empty", emptyScene);
     b.set(3, kInsectKillerScene, buildInsectKiller);
+    b.set(4, kFireworksScene, buildFireworks);
     return b;
 }
 
@@ -230,6 +232,43 @@ TEST(InsectKiller, InsectsCrawlAlongTheirOwnAxesAndGoBackToThePoolOutOfRange) {
     s.t.step();
     EXPECT_FALSE(bug->activeSelf());
     EXPECT_EQ(s.toy->squashes, 0);
+}
+
+TEST(ExplosionFireworks, AHeldFingerSetsOffAtMostOneFireworkATenthOfASecond) {
+    SmashScene s(4);
+    auto* toy = s.e().scenes().findComponent<ExplosionFireworks>();
+    ASSERT_NE(toy, nullptr);
+    ASSERT_EQ(toy->Destroy_Particle.size(), 4u);
+    SceneObject* rocket = s.e().scenes().active().find("Rocket2");
+    ASSERT_NE(rocket, nullptr);
+    const Vec2 at = Camera::main(s.e())->worldToScreenPoint(rocket->transform().position()).xy();
+
+    s.t.tap({5, 5}); // the sky: nothing
+    EXPECT_EQ(toy->bursts, 0);
+    EXPECT_FALSE(toy->stop);
+
+    s.t.setFrameTime(1.0f / 60.0f);
+    s.t.press(at);
+    s.t.step();
+    EXPECT_EQ(toy->bursts, 1);
+    EXPECT_TRUE(toy->stop);
+    for (int i = 0; i < 29; ++i) // half a second held
+        s.t.step();
+    EXPECT_GE(toy->bursts, 4);
+    EXPECT_LE(toy->bursts, 6);
+    EXPECT_EQ(int(Haptics::of(s.e()).requests().size()), toy->bursts);
+    s.t.release(at);
+    s.t.step();
+
+    // Over many bursts every effect turns up.
+    std::vector<bool> seen(toy->Destroy_Particle.size(), false);
+    for (int i = 0; i < 40; ++i) {
+        s.t.tap(at);
+        s.t.advance(ExplosionFireworks::kPause);
+        if (toy->lastEffect >= 0) seen[size_t(toy->lastEffect)] = true;
+    }
+    for (size_t k = 0; k < seen.size(); ++k)
+        EXPECT_TRUE(seen[k]) << k;
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "samples/render_demo.h"
 #include "samples/showcase.h"
 #include "slicing/knife_slice.h"
+#include "slicing/pencil_sharpener.h"
 #include "slicing/veggie_cut.h"
 #include "softbodies/soft_scenes.h"
 #include "toys/balloons/balloon_scenes.h"
@@ -95,6 +96,8 @@ std::vector<SceneInfo> makeScenes() {
         {-1, painting::kSceneName, "Painting", painting::icon, painting::build},
         {-1, slicing::kKnifeSliceScene, "Knife Slice", slicing::knifeSliceIcon, slicing::buildKnifeSlice},
         {-1, slicing::kVeggieCutScene, "Veggie Cut", slicing::veggieCutIcon, slicing::buildVeggieCut},
+        {-1, slicing::kPencilSharpenerScene, "Pencil Sharpener", slicing::pencilSharpenerIcon,
+         slicing::buildPencilSharpener},
         {-1, smash::kBulbCrackScene, "Bulb Crack", smash::bulbCrackIcon, smash::buildBulbCrack},
         {-1, smash::kBulbSpawnerScene, "Bulb Toss", smash::bulbSpawnerIcon, smash::buildBulbSpawner},
         {-1, smash::kInsectKillerScene, "Insect Killer", smash::insectKillerIcon, smash::buildInsectKiller},

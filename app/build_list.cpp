@@ -34,6 +34,7 @@
 #include "toys/smash/insect_killer.h"
 #include "toys/spin/fidget_spinner.h"
 #include "toys/spin/press.h"
+#include "toys/switches/clicky_pen.h"
 #include "toys/switches/fans.h"
 #include "toys/switches/glass.h"
 #include "toys/switches/light_switch.h"
@@ -105,6 +106,7 @@ std::vector<SceneInfo> makeScenes() {
         {-1, flower::kSceneName, "Flower", flower::icon, flower::build},
         {-1, Softbodies::kJellyScene, "Jelly", Softbodies::jellyIcon, Softbodies::buildJelly},
         {-1, Softbodies::kSquishyScene, "Squishy", Softbodies::squishyIcon, Softbodies::buildSquishy},
+        {-1, switches::kPenScene, "Clicky Pen", switches::penIcon, switches::buildClickyPen},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

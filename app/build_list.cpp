@@ -32,6 +32,7 @@
 #include "toys/smash/fireworks.h"
 #include "toys/dials/rotary_dial.h"
 #include "toys/smash/insect_killer.h"
+#include "toys/smash/paper_fire.h"
 #include "toys/spin/fidget_spinner.h"
 #include "toys/spin/press.h"
 #include "toys/switches/clicky_pen.h"
@@ -103,6 +104,7 @@ std::vector<SceneInfo> makeScenes() {
         {-1, smash::kBulbSpawnerScene, "Bulb Toss", smash::bulbSpawnerIcon, smash::buildBulbSpawner},
         {-1, smash::kInsectKillerScene, "Insect Killer", smash::insectKillerIcon, smash::buildInsectKiller},
         {-1, smash::kFireworksScene, "Fireworks", smash::fireworksIcon, smash::buildFireworks},
+        {-1, smash::kPaperFireScene, "Paper Fire", smash::paperFireIcon, smash::buildPaperFire},
         {-1, flower::kSceneName, "Flower", flower::icon, flower::build},
         {-1, Softbodies::kJellyScene, "Jelly", Softbodies::jellyIcon, Softbodies::buildJelly},
         {-1, Softbodies::kSquishyScene, "Squishy", Softbodies::squishyIcon, Softbodies::buildSquishy},

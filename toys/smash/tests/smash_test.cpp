@@ -3,6 +3,8 @@
 #include "engine/core/camera.h"
 #include "engine/core/prefs.h"
 #include "engine/facilities/haptics.h"
+#include "engine/fx/particle_system.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigid_body.h"
 #include "tests/support/engine_fixture.h"
@@ -10,6 +12,7 @@
 #include "toys/smash/bulb_spawner.h"
 #include "toys/smash/fireworks.h"
 #include "toys/smash/insect_killer.h"
+#include "toys/smash/paper_fire.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +28,7 @@ BuildList smashList() {
     b.set(2, "Empty", emptyScene);
     b.set(3, kInsectKillerScene, buildInsectKiller);
     b.set(4, kFireworksScene, buildFireworks);
+    b.set(5, kPaperFireScene, buildPaperFire);
     return b;
 }
 
@@ -269,6 +273,46 @@ TEST(ExplosionFireworks, AHeldFingerSetsOffAtMostOneFireworkATenthOfASecond) {
     }
     for (size_t k = 0; k < seen.size(); ++k)
         EXPECT_TRUE(seen[k]) << k;
+}
+
+TEST(PaperFire, ATouchBurnsAPieceAwayOnceAndTheSeventeenthReloadsTheBoard) {
+    SmashScene s(5);
+    auto* toy = s.e().scenes().findComponent<PaperFire>();
+    ASSERT_NE(toy, nullptr);
+    std::vector<DoDissolve*> pieces;
+    s.e().scenes().active().findComponents(pieces);
+    ASSERT_GE(pieces.size(), size_t(PaperFire::kPiecesToReload));
+    auto screenOf = [&](DoDissolve* d) {
+        return Camera::main(s.e())->worldToScreenPoint(d->transform().position()).xy();
+    };
+
+    DoDissolve* first = pieces[0];
+    s.t.press(screenOf(first));
+    s.t.step();
+    EXPECT_EQ(toy->counter, 1);
+    EXPECT_FALSE(first->get<Collider>()->enabled());
+    EXPECT_TRUE(toy->FireParticle->isEmitting());
+    EXPECT_TRUE(toy->fireSound->isPlaying());
+    // Ten steps of 0.1, kStep apart; the clip ends just above 1 and stays.
+    s.t.advance(1.0f);
+    EXPECT_GT(first->Increment, 1.0f);
+    EXPECT_LT(first->Increment, 1.1f);
+    EXPECT_FLOAT_EQ(first->mat->getFloat(DoDissolve::kClip), first->Increment);
+    s.t.release(screenOf(first));
+    s.t.step();
+    EXPECT_FALSE(toy->FireParticle->isEmitting());
+    s.t.tap(screenOf(first)); // already burning: nothing more
+    EXPECT_EQ(toy->counter, 1);
+
+    for (int i = 1; i < PaperFire::kPiecesToReload - 1; ++i)
+        s.t.tap(screenOf(pieces[size_t(i)]));
+    EXPECT_EQ(toy->counter, PaperFire::kPiecesToReload - 1);
+    s.t.tap(screenOf(pieces[size_t(PaperFire::kPiecesToReload - 1)]));
+    s.t.step();
+    auto* fresh = s.e().scenes().findComponent<PaperFire>();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, toy);
+    EXPECT_EQ(fresh->counter, 0);
 }
 
 } // namespace

@@ -41,6 +41,7 @@
 #include "toys/switches/light_switch.h"
 #include "toys/switches/night_switch.h"
 #include "toys/template/template_toy.h"
+#include "toys/throw/ball_throw.h"
 
 namespace fb {
 
@@ -109,6 +110,7 @@ std::vector<SceneInfo> makeScenes() {
         {-1, Softbodies::kJellyScene, "Jelly", Softbodies::jellyIcon, Softbodies::buildJelly},
         {-1, Softbodies::kSquishyScene, "Squishy", Softbodies::squishyIcon, Softbodies::buildSquishy},
         {-1, switches::kPenScene, "Clicky Pen", switches::penIcon, switches::buildClickyPen},
+        {-1, throwing::kSceneName, "Throw Into Basket", throwing::icon, throwing::build},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

@@ -7,6 +7,7 @@
 #include "cards/card_look.h"
 #include "cards/card_scene.h"
 #include "dice/dice_scene.h"
+#include "effects/leaves.h"
 #include "flip/bottle_flip.h"
 #include "flip/coin_flip.h"
 #include "icecream/icecream_scene.h"
@@ -111,6 +112,7 @@ std::vector<SceneInfo> makeScenes() {
         {-1, Softbodies::kSquishyScene, "Squishy", Softbodies::squishyIcon, Softbodies::buildSquishy},
         {-1, switches::kPenScene, "Clicky Pen", switches::penIcon, switches::buildClickyPen},
         {-1, throwing::kSceneName, "Throw Into Basket", throwing::icon, throwing::build},
+        {-1, effects::kLeavesScene, "Leaves", effects::leavesIcon, effects::buildLeaves},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

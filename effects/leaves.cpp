@@ -1,5 +1,7 @@
 #include "effects/leaves.h"
 
+#include "effects/parallel_for.h"
+
 #include "app/look.h"
 #include "engine/anim/animator.h"
 #include "engine/content/materials.h"
@@ -28,7 +30,10 @@ Quat randomRotation(Random& rng) {
     return Quat{a * std::sin(u2), a * std::cos(u2), b * std::sin(u3), b * std::cos(u3)};
 }
 
-void stepLeaf(Mat4& matrix, Vec3& v, const LeafStep& s, Random& rng) {
+namespace {
+
+/// The rules both variants share; `tumble` turns q when the leaf is fast.
+template <class Tumble> void step(Mat4& matrix, Vec3& v, const LeafStep& s, bool drift, Tumble&& tumble) {
     const MatrixHelper::Decomposed d = MatrixHelper::decompose(matrix);
     Vec3 p = d.translation;
     Quat q = d.rotation;
@@ -43,14 +48,46 @@ void stepLeaf(Mat4& matrix, Vec3& v, const LeafStep& s, Random& rng) {
         v.y += (toHead.y - s.upForce) * k;
         v.z += toHead.z * k;
     }
-    if (v.length() > 5.0f) q = Quat::slerp(q, randomRotation(rng), 0.2f);
+    tumble(q, v.length());
     if (p.y < s.groundHeight) {
         p.y = s.groundHeight;
         v = Vec3::moveTowards(v, Vec3{}, s.friction);
     }
+    if (drift) v += Vec3::one() * dt;
     p -= v * dt;
     matrix = Mat4::trs(p, q, d.scale);
 }
+
+} // namespace
+
+void stepLeaf(Mat4& matrix, Vec3& v, const LeafStep& s, Random& rng) {
+    step(matrix, v, s, false, [&](Quat& q, float speed) {
+        if (speed > 5.0f) q = Quat::slerp(q, randomRotation(rng), 0.2f);
+    });
+}
+
+Quat seededRotation(uint32_t seed) {
+    // xorshift32 (a zero seed would stay zero: nudge it).
+    uint32_t x = seed ? seed : 0x9E3779B9u;
+    auto angle = [&x] {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        const float u = float(x >> 8) * (1.0f / 16777216.0f);                 // [0, 1)
+        return (-360.0f + 720.0f * u) * (180.0f / std::numbers::pi_v<float>); // radians, in degrees
+    };
+    const float ax = angle(), ay = angle(), az = angle();
+    return Quat::euler(ax, ay, az);
+}
+
+void stepLeafJob(Mat4& matrix, Vec3& v, const LeafStep& s, uint32_t seed) {
+    step(matrix, v, s, true, [&](Quat& q, float speed) {
+        if (speed > 1.0f) q = Quat::slerp(q, seededRotation(seed), 0.75f);
+    });
+}
+
+GPUInstancing::GPUInstancing() = default;
+GPUInstancing::~GPUInstancing() = default;
 
 void GPUInstancing::onStart() {
     if (SceneObject* h = head.get()) velocityUtil.emplace(h->transform());
@@ -77,7 +114,7 @@ void GPUInstancing::onStart() {
     }
 }
 
-void GPUInstancing::physicsStep(float dt) {
+LeafStep GPUInstancing::stepParameters(float dt) const {
     LeafStep s;
     s.force = force;
     s.upForce = upForce;
@@ -88,6 +125,25 @@ void GPUInstancing::physicsStep(float dt) {
     s.friction = friction;
     s.gravity = gravity;
     if (SceneObject* h = head.get()) s.headPosition = h->transform().position();
+    return s;
+}
+
+void GPUInstancing::physicsStep(float dt) {
+    const LeafStep s = stepParameters(dt);
+    if (useJobs) {
+        if (!m_jobs) m_jobs = std::make_unique<ParallelFor>();
+        // Each unit touches only its own leaves, so the batch is stepped in place.
+        for (size_t b = 0; b < matrices.size(); ++b) {
+            Batch& m = *matrices[b];
+            Velocities& v = *velocities[b];
+            const uint32_t baseSeed = uint32_t(b) + 1;
+            m_jobs->run(kLeafBatch, 64, [&](int begin, int end) {
+                for (int i = begin; i < end; ++i)
+                    stepLeafJob(m[size_t(i)], v[size_t(i)], s, uint32_t(i) + baseSeed);
+            });
+        }
+        return;
+    }
     Random& rng = engine().random();
     for (size_t b = 0; b < matrices.size(); ++b) {
         Batch& m = *matrices[b];

@@ -14,6 +14,7 @@
 #include "util/velocity_util.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -40,8 +41,16 @@ struct LeafStep {
 /// one step (gravity, damping, the head's push, tumbling above a speed of 5
 /// toward a fresh random rotation from `rng` by 0.2, ground and friction).
 void stepLeaf(Mat4& matrix, Vec3& velocity, const LeafStep& step, Random& rng);
+/// One leaf of the job variant: as stepLeaf, but tumbling above a speed of
+/// 1 toward a rotation fixed by `seed` (Euler angles from [-360, 360) taken
+/// as radians) by 0.75, and drifting by (1, 1, 1) x dt before it moves.
+void stepLeafJob(Mat4& matrix, Vec3& velocity, const LeafStep& step, uint32_t seed);
+/// The job variant's tumbling target for a seed: the same on every call.
+Quat seededRotation(uint32_t seed);
 /// A uniformly random rotation.
 Quat randomRotation(Random& rng);
+
+class ParallelFor;
 
 class GPUInstancing : public Component {
   public:
@@ -68,11 +77,19 @@ class GPUInstancing : public Component {
     std::vector<std::unique_ptr<std::array<Color, kLeafBatch>>> colors;
     std::optional<VelocityUtil> velocityUtil;
 
+    GPUInstancing();
+    ~GPUInstancing() override;
     void onStart() override;
     void onFrame() override;
     int batchCount() const { return int(matrices.size()); }
-    /// The leaves' step for this frame (main-thread variant).
+    /// The leaves' step for this frame: on the main thread, or with
+    /// `useJobs` batch after batch, each batch's leaves spread over the
+    /// workers in units of 64.
     void physicsStep(float dt);
+
+  private:
+    LeafStep stepParameters(float dt) const;
+    std::unique_ptr<ParallelFor> m_jobs;
 };
 
 /// Moves its object in its own space with the first on-screen joystick.

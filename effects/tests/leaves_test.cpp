@@ -90,6 +90,72 @@ TEST(LeafStep, OnlyAFastLeafTumbles) {
     }
 }
 
+TEST(LeafStepJob, ARestingLeafDriftsTowardNegativeXAndZ) {
+    LeafStep s = calm();
+    s.groundHeight = 0;
+    s.friction = 0.5f;
+    s.deltaTime = 0.05f;
+    Mat4 m = Mat4::trs({1, -0.01f, 1}, Quat::identity(), Vec3::one());
+    Vec3 v;
+    stepLeafJob(m, v, s, 1);
+    const float dt = s.deltaTime;
+    EXPECT_NEAR(v.x, dt, 1e-6f); // the drift survives: friction came first
+    const Vec3 p = positionOf(m);
+    EXPECT_NEAR(p.x, 1 - dt * dt, 1e-6f);
+    EXPECT_NEAR(p.z, 1 - dt * dt, 1e-6f);
+}
+
+TEST(LeafStepJob, TumblesAboveSpeedOneTowardTheSameRotationEveryFrame) {
+    EXPECT_EQ(seededRotation(5), seededRotation(5));
+    EXPECT_NE(seededRotation(5), seededRotation(6));
+    LeafStep s = calm();
+    for (float speed : {0.8f, 1.5f}) {
+        Mat4 m = Mat4::identity();
+        Vec3 v{speed / 0.9f, 0, 0};
+        stepLeafJob(m, v, s, 9);
+        const Quat q = MatrixHelper::decompose(m).rotation;
+        const Quat want = Quat::slerp(Quat::identity(), seededRotation(9), 0.75f);
+        if (speed > 1) {
+            EXPECT_NEAR(std::fabs(Quat::dot(q, want)), 1.0f, 1e-4f);
+        } else {
+            EXPECT_GT(std::fabs(q.w), 0.99999f);
+        }
+    }
+}
+
+TEST(GPUInstancing, TheJobVariantMatchesTheSameStepRunSerially) {
+    test::TestEngine t([](Scene& scene) {
+        auto& head = scene.createObject("Head");
+        auto& l = scene.createObject("Leaves").add<GPUInstancing>();
+        l.instanceCount = 3000;
+        l.head = &head;
+        l.useJobs = true;
+        l.spawnHeight = 0.5f;
+    });
+    t.step();
+    auto* l = t.engine().scenes().findComponent<GPUInstancing>();
+    std::vector<GPUInstancing::Batch> serial;
+    std::vector<GPUInstancing::Velocities> serialV;
+    for (size_t b = 0; b < l->matrices.size(); ++b) {
+        serial.push_back(*l->matrices[b]);
+        serialV.push_back(*l->velocities[b]);
+    }
+    l->physicsStep(0.02f);
+    LeafStep s;
+    s.force = l->force;
+    s.radius = l->radius;
+    s.deltaTime = 0.02f;
+    s.groundHeight = l->groundHeight;
+    s.friction = l->friction;
+    s.gravity = l->gravity;
+    s.speed = l->velocityUtil->speed;
+    for (size_t b = 0; b < serial.size(); ++b)
+        for (int i = 0; i < kLeafBatch; ++i) {
+            stepLeafJob(serial[b][size_t(i)], serialV[b][size_t(i)], s, uint32_t(i) + uint32_t(b) + 1);
+            ASSERT_EQ(serialV[b][size_t(i)], (*l->velocities[b])[size_t(i)]) << b << " " << i;
+        }
+}
+
 void leavesScene(Scene& scene) {
     auto& head = scene.createObject("Head");
     auto& l = scene.createObject("Leaves").add<GPUInstancing>();

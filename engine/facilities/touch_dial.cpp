@@ -72,6 +72,8 @@ void SelectableDial::onFrame() {
 }
 
 void SelectableDial::onLateFrame() {
+    if (angle == m_applied) return; // moving the object moves its colliders: only on a change
+    m_applied = angle;
     // Clockwise as the camera sees it: the camera looks along the axis's world direction or against it.
     float sign = 1;
     if (Camera* cam = Camera::main(engine())) {

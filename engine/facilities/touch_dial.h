@@ -81,6 +81,7 @@ class SelectableDial : public Component {
   private:
     Ref<FingerSelectable> m_select;
     Quat m_rest;
+    float m_applied = 0; // the angle the object shows
     Vec2 m_last;
     bool m_tracking = false;
 };

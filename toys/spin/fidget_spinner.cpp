@@ -49,7 +49,8 @@ void FidgetSpinner::onPhysicsStep() {
         const float side = t.position.x < float(engine().screen().width) / divident ? 1.0f : -1.0f;
         body->addTorque(transform().forward() * (side * t.deltaPosition.y * spinSpeed * SlowDownSpeed));
     }
-    body->maxAngularVelocity = kMaxSpeed;
+    if (body->maxAngularVelocity != kMaxSpeed)
+        body->maxAngularVelocity = kMaxSpeed; // a change re-applies the body
     if (AudioSource* s = SpinnerSound.get()) {
         s->volume = clamp01(SoundController * speed);
         s->pitch = 0.55f + 0.9f * clamp01(speed / kMaxSpeed);
@@ -98,7 +99,6 @@ void buildFidgetSpinner(Scene& scene) {
     body.mass = 0.5f;
     body.angularDrag = 0.12f;
     body.constraints = FidgetSpinner::kSpinOnly;
-    body.sleepThreshold = 0;
     spinner.add<SphereCollider>().radius = 1.6f;
 
     content::ExtrudeOptions bevel;

@@ -29,6 +29,7 @@
 #include "toys/pop/pop_icons.h"
 #include "toys/pop/pop_scenes.h"
 #include "toys/popcorn/popcorn.h"
+#include "toys/smash/boxing_bag.h"
 #include "toys/smash/bulb_crack.h"
 #include "toys/smash/bulb_spawner.h"
 #include "toys/smash/fireworks.h"
@@ -109,6 +110,7 @@ std::vector<SceneInfo> makeScenes() {
         {-1, smash::kInsectKillerScene, "Insect Killer", smash::insectKillerIcon, smash::buildInsectKiller},
         {-1, smash::kFireworksScene, "Fireworks", smash::fireworksIcon, smash::buildFireworks},
         {-1, smash::kPaperFireScene, "Paper Fire", smash::paperFireIcon, smash::buildPaperFire},
+        {-1, smash::kBoxingBagScene, "Boxing Bag", smash::boxingBagIcon, smash::buildBoxingBag},
         {-1, flower::kSceneName, "Flower", flower::icon, flower::build},
         {-1, Softbodies::kJellyScene, "Jelly", Softbodies::jellyIcon, Softbodies::buildJelly},
         {-1, Softbodies::kSquishyScene, "Squishy", Softbodies::squishyIcon, Softbodies::buildSquishy},

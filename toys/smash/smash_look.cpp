@@ -226,6 +226,23 @@ ClipPtr squelch(uint32_t seed) {
     return AudioClip::make("squelch", 1, std::move(s));
 }
 
+ClipPtr punch(uint32_t seed) {
+    const float sr = float(kAudioSampleRate);
+    const int n = int(0.32f * sr);
+    std::vector<float> s(size_t(n), 0.0f);
+    Random rng(seed * 32452843u + 9u);
+    const float f0 = rng.range(110.0f, 140.0f), f1 = rng.range(48.0f, 60.0f);
+    float phase = 0, low = 0;
+    for (int i = 0; i < n; ++i) {
+        const float t = float(i) / sr;
+        phase += 6.2831853f * (f1 + (f0 - f1) * std::exp(-t / 0.03f)) / sr;
+        low += 0.35f * (rng.range(-1.0f, 1.0f) - low);
+        s[size_t(i)] = std::sin(phase) * std::exp(-t / 0.09f) + 0.9f * low * std::exp(-t / 0.012f);
+    }
+    finish(s, 0.8f, 0.03f);
+    return AudioClip::make("punch", 1, std::move(s));
+}
+
 ClipPtr bang(uint32_t seed) {
     const float sr = float(kAudioSampleRate);
     const int n = int(1.3f * sr);

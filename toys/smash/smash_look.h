@@ -48,6 +48,8 @@ GlassBurst addGlassBurst(Scene& scene);
 ClipPtr glassCrash(uint32_t seed = 1);
 /// A wet squash: a low falling blob of sound with a short squelch of noise.
 ClipPtr squelch(uint32_t seed = 1);
+/// A glove on a heavy bag: a deep thump under a short leather slap.
+ClipPtr punch(uint32_t seed = 1);
 /// A firework going off: a low boom, then a crackle of little bangs.
 ClipPtr bang(uint32_t seed = 1);
 /// A 2D AudioSource on `object` with `variations` clips of `make` (seeds 1,

@@ -2,12 +2,14 @@
 #include "engine/audio/audio.h"
 #include "engine/core/camera.h"
 #include "engine/core/prefs.h"
+#include "engine/facilities/camera_shake.h"
 #include "engine/facilities/haptics.h"
 #include "engine/fx/particle_system.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigid_body.h"
 #include "tests/support/engine_fixture.h"
+#include "toys/smash/boxing_bag.h"
 #include "toys/smash/bulb_crack.h"
 #include "toys/smash/bulb_spawner.h"
 #include "toys/smash/fireworks.h"
@@ -29,6 +31,7 @@ BuildList smashList() {
     b.set(3, kInsectKillerScene, buildInsectKiller);
     b.set(4, kFireworksScene, buildFireworks);
     b.set(5, kPaperFireScene, buildPaperFire);
+    b.set(6, kBoxingBagScene, buildBoxingBag);
     return b;
 }
 
@@ -313,6 +316,35 @@ TEST(PaperFire, ATouchBurnsAPieceAwayOnceAndTheSeventeenthReloadsTheBoard) {
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(fresh, toy);
     EXPECT_EQ(fresh->counter, 0);
+}
+
+TEST(BoxingBag, ATapOnAZonePunchesItAFrameLaterAndOnlyWhileArmed) {
+    SmashScene s(6);
+    auto* toy = s.e().scenes().findComponent<BoxingBag>();
+    ASSERT_NE(toy, nullptr);
+    EXPECT_EQ(toy->animations.size(), 6u);
+    SceneObject* zone = s.e().scenes().active().find("DownLeft");
+    ASSERT_NE(zone, nullptr);
+    const Vec2 at = Camera::main(s.e())->worldToScreenPoint(zone->transform().position()).xy();
+
+    s.t.tap(at);
+    EXPECT_EQ(toy->counter, 1);
+    EXPECT_EQ(toy->count->text, "1");
+    EXPECT_EQ(toy->hitInfo.collider->object().name(), "DownLeft");
+    EXPECT_FALSE(toy->tappedOnBoxingBag);
+    EXPECT_GT(toy->CS->active(), 0);
+    const Vec2 swing = toy->boxingAnimator->speed;
+    EXPECT_GT(swing.x, 0.0f); // pushed back
+    EXPECT_LT(swing.y, 0.0f); // and turned from the left
+
+    // Not armed (the tap area off): a touch on the bag does nothing.
+    s.t.advance(0.5f);
+    s.e().scenes().active().find("TapArea")->setActive(false);
+    s.t.tap(at);
+    EXPECT_EQ(toy->counter, 1);
+    s.e().scenes().active().find("BoxingBag")->get<BoxingBag>()->TappedOnScreen();
+    s.t.tap(at);
+    EXPECT_EQ(toy->counter, 2);
 }
 
 } // namespace

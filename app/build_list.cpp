@@ -16,6 +16,7 @@
 #include "samples/showcase.h"
 #include "slicing/knife_slice.h"
 #include "slicing/pencil_sharpener.h"
+#include "slicing/soap_cut.h"
 #include "slicing/trimmer.h"
 #include "slicing/veggie_cut.h"
 #include "softbodies/soft_scenes.h"
@@ -105,6 +106,7 @@ std::vector<SceneInfo> makeScenes() {
         {-1, slicing::kPencilSharpenerScene, "Pencil Sharpener", slicing::pencilSharpenerIcon,
          slicing::buildPencilSharpener},
         {-1, slicing::kTrimmerScene, "Trimmer", slicing::trimmerIcon, slicing::buildTrimmer},
+        {-1, slicing::kSoapCutScene, "Soap Cut", slicing::soapCutIcon, slicing::buildSoapCut},
         {-1, smash::kBulbCrackScene, "Bulb Crack", smash::bulbCrackIcon, smash::buildBulbCrack},
         {-1, smash::kBulbSpawnerScene, "Bulb Toss", smash::bulbSpawnerIcon, smash::buildBulbSpawner},
         {-1, smash::kInsectKillerScene, "Insect Killer", smash::insectKillerIcon, smash::buildInsectKiller},

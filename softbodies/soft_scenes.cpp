@@ -84,8 +84,8 @@ void buildJelly(Scene& scene) {
             content::litMaterial(engine, Color::hex(0xE8ECF5), 0.9f), {0, -0.16f, 0});
 
     auto& jelly =
-        addMesh(scene, "Jelly", gummyCube(2.2f, 5, 0.3f),
-                content::litMaterial(engine, Color(0.95f, 0.12f, 0.35f, 0.8f), 1.0f), {0, 0.95f, 0});
+        addMesh(scene, "Jelly", gummyCube(2.2f, 5, 0.42f),
+                content::litMaterial(engine, Color(1.0f, 0.2f, 0.42f, 0.88f), 1.0f), {0, 0.95f, 0});
     auto& core = jelly.add<RigidBody>();
     core.isKinematic = true;
     core.useGravity = false;

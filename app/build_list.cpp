@@ -34,6 +34,7 @@
 #include "toys/smash/bulb_crack.h"
 #include "toys/smash/bulb_spawner.h"
 #include "toys/smash/fireworks.h"
+#include "toys/dials/nut_bolt.h"
 #include "toys/dials/rotary_dial.h"
 #include "toys/smash/insect_killer.h"
 #include "toys/smash/paper_fire.h"
@@ -119,6 +120,8 @@ std::vector<SceneInfo> makeScenes() {
         {-1, switches::kPenScene, "Clicky Pen", switches::penIcon, switches::buildClickyPen},
         {-1, throwing::kSceneName, "Throw Into Basket", throwing::icon, throwing::build},
         {-1, effects::kLeavesScene, "Leaves", effects::leavesIcon, effects::buildLeaves},
+        // Kept off the menu for now: a card here moves the last row that the menu scripts fling to.
+        {-1, dials::kNutBoltScene, "", dials::nutBoltIcon, dials::buildNutBolt},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

@@ -1,6 +1,8 @@
 #include "app/look.h"
 #include "effects/leaves.h"
 #include "engine/anim/animator.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/synth.h"
 #include "engine/content/materials.h"
 #include "engine/content/mesh_makers.h"
 #include "engine/content/shapes.h"
@@ -48,16 +50,21 @@ MeshPtr leafMesh() {
     return m;
 }
 
-/// Bobs and rolls the ball as its animator's "Speed" says.
+/// Bobs and rolls the ball, and rustles the leaves, as its animator's "Speed" says.
 class Roll : public Component {
   public:
     Ref<Animator> animator;
     Ref<SceneObject> ball;
+    Ref<AudioSource> rustle;
+    void onStart() override {
+        if (AudioSource* r = rustle.get()) r->play();
+    }
     void onFrame() override {
         Animator* a = animator.get();
         SceneObject* b = ball.get();
         if (!a || !b) return;
         const float s = a->getFloat("Speed");
+        if (AudioSource* r = rustle.get()) r->volume = 0.7f * s;
         m_phase += engine().time().deltaTime() * (2 + 10 * s);
         b->transform().setLocalPosition({0, 0.55f + 0.06f * s * std::fabs(std::sin(m_phase)), 0});
         b->transform().setLocalEulerAngles({m_phase * 40 * s, 0, 0});
@@ -130,6 +137,12 @@ void buildLeaves(Scene& scene) {
     auto& roll = character.add<Roll>();
     roll.animator = &animated;
     roll.ball = &ball;
+    auto& rustle = character.add<AudioSource>();
+    rustle.clip = synth::ambience(synth::Ambience::Fire, 4.0f, 3); // dry crackle: leaves underfoot
+    rustle.loop = true;
+    rustle.volume = 0;
+    rustle.playOnAwake = false;
+    roll.rustle = &rustle;
 
     auto& leaves = scene.createObject("Leaves").add<GPUInstancing>();
     leaves.instanceCount = 10000;

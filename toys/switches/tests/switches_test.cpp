@@ -13,8 +13,8 @@ namespace {
 /// A switch toy with vibration on, a silent mixer and one frame run.
 struct Toy {
     test::TestEngine t;
-    explicit Toy(SceneRecipe recipe) : t(std::move(recipe)) {
-        t.engine().prefs().setInt("Vibrate", 1);
+    explicit Toy(SceneRecipe recipe, bool vibrate = true) : t(std::move(recipe)) {
+        t.engine().prefs().setInt("Vibrate", vibrate ? 1 : 0);
         t.engine().addSystem(std::make_unique<Audio>(AudioDevice::Mode::None));
         t.step();
     }
@@ -55,6 +55,15 @@ TEST(SwitchTab, ATapTogglesTheLightAndTheLeverAndASecondTapWithinTheLockIsIgnore
     toy.t.advance(0.2f);
     toy.t.tap({5, 5}); // the wall: nothing
     EXPECT_FALSE(sw.isOn);
+}
+
+TEST(SwitchTab, WithVibrationOffATapTogglesAndClicksWithoutABuzz) {
+    Toy toy(buildLightSwitch, false);
+    auto& sw = *toy.t.engine().scenes().findComponent<SwitchTab>();
+    toy.t.tap(toy.screenOf("Switch"));
+    EXPECT_TRUE(sw.isOn);
+    EXPECT_TRUE(sw.PlaySwitchButton->isPlaying()); // the master volume silences it with sound off
+    EXPECT_EQ(toy.buzzes(), 0u);
 }
 
 TEST(LampSwitch, TheSwitchTurnsTheLampAndEachColourButtonPicksItsLight) {

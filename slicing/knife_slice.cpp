@@ -260,12 +260,7 @@ void buildKnifeSlice(Scene& scene) {
     o.keyIntensity = 0.75f;
     o.shadowStrength = 0.4f;
     kit::Stage stage = kit::makeStage(scene, o);
-    const Vec3 focus{1.45f, kBoardTop + 0.6f, kKnifeZ};
-    stage.camera->transform().setForward(Vec3{-2.2f, -2.6f, 6.0f}.normalized());
-    auto& fit = stage.camera->object().add<FitView>();
-    fit.focus = focus;
-    fit.radius = 1.9f;
-    stage.camera->transform().setPosition(focus - stage.camera->transform().forward() * 10.0f);
+    aimCamera(*stage.camera, Vec3{1.45f, kBoardTop + 0.6f, kKnifeZ}, Vec3{-2.2f, -2.6f, 6.0f}, 1.9f);
 
     addKitchen(scene, kBoardTop - 0.2f, {1, 0, kKnifeZ});
     SceneObject& table = *scene.find("Table");

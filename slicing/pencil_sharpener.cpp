@@ -105,17 +105,6 @@ namespace {
 constexpr float kPencilRadius = 0.11f;
 constexpr float kPencilLength = 4.0f; // the local scale z the scene starts with
 
-SceneObject& part(Scene& scene, SceneObject& parent, const char* name, MeshPtr mesh, MaterialPtr m, Vec3 at,
-                  Vec3 euler = {}) {
-    SceneObject& o = scene.createObject(name, &parent);
-    o.transform().setLocalPosition(at);
-    o.transform().setLocalEulerAngles(euler);
-    auto& r = o.add<MeshRenderer>();
-    r.mesh = std::move(mesh);
-    r.setSharedMaterial(std::move(m));
-    return o;
-}
-
 /// A hexagonal pencil along its local +z from 0 to 1 (its scale z is its
 /// length); the sharpened tip points along -z into the sharpener.
 SceneObject& addPencil(Scene& scene, SceneObject& holder) {
@@ -128,15 +117,15 @@ SceneObject& addPencil(Scene& scene, SceneObject& holder) {
     const auto lead = content::litMaterial(e, Color::hex(0x3A3A40), 0.7f);
     const auto ferrule = content::litMaterial(e, Color::hex(0xC9CED4), 0.9f);
     const auto eraser = content::litMaterial(e, Color::hex(0xF48FB1), 0.2f);
-    part(scene, pencil, "Body", content::cylinder(kPencilRadius, 1, 6), paint, {0, 0, 0.5f}, {90, 0, 0});
-    part(scene, pencil, "Edge", content::box({0.02f, 0.98f, kPencilRadius * 2.02f}), stripe, {0, 0, 0.5f},
-         {90, 0, 0});
-    part(scene, pencil, "Wood", content::cone(kPencilRadius, 0.09f, 6), wood, {0, 0, 0}, {-90, 0, 0});
-    part(scene, pencil, "Lead", content::cone(0.035f, 0.03f, 12), lead, {0, 0, -0.062f}, {-90, 0, 0});
-    part(scene, pencil, "Ferrule", content::cylinder(kPencilRadius * 1.04f, 0.05f, 16), ferrule,
-         {0, 0, 1.02f}, {90, 0, 0});
-    part(scene, pencil, "Eraser", content::cylinder(kPencilRadius, 0.04f, 16), eraser, {0, 0, 1.065f},
-         {90, 0, 0});
+    addPart(pencil, "Body", content::cylinder(kPencilRadius, 1, 6), paint, {0, 0, 0.5f}, {90, 0, 0});
+    addPart(pencil, "Edge", content::box({0.02f, 0.98f, kPencilRadius * 2.02f}), stripe, {0, 0, 0.5f},
+            {90, 0, 0});
+    addPart(pencil, "Wood", content::cone(kPencilRadius, 0.09f, 6), wood, {0, 0, 0}, {-90, 0, 0});
+    addPart(pencil, "Lead", content::cone(0.035f, 0.03f, 12), lead, {0, 0, -0.062f}, {-90, 0, 0});
+    addPart(pencil, "Ferrule", content::cylinder(kPencilRadius * 1.04f, 0.05f, 16), ferrule, {0, 0, 1.02f},
+            {90, 0, 0});
+    addPart(pencil, "Eraser", content::cylinder(kPencilRadius, 0.04f, 16), eraser, {0, 0, 1.065f},
+            {90, 0, 0});
     return pencil;
 }
 
@@ -147,11 +136,10 @@ void addSharpener(Scene& scene) {
     const auto body = content::litMaterial(e, Color::hex(0x3D7BF2), 0.6f);
     const auto metal = content::litMaterial(e, Color::hex(0xD7DDE3), 0.9f);
     const auto hole = content::litMaterial(e, Color::hex(0x1B2A4A), 0.2f);
-    part(scene, s, "Case", content::roundedBox({0.62f, 0.5f, 0.5f}, 0.08f, 3), body, {});
-    part(scene, s, "Blade", content::box({0.4f, 0.02f, 0.42f}), metal, {0, 0.26f, 0});
-    part(scene, s, "Screw", content::cylinder(0.04f, 0.03f, 12), metal, {0.12f, 0.28f, 0.1f});
-    part(scene, s, "Hole", content::cylinder(kPencilRadius * 1.25f, 0.02f, 24), hole, {0, 0, 0.25f},
-         {90, 0, 0});
+    addPart(s, "Case", content::roundedBox({0.62f, 0.5f, 0.5f}, 0.08f, 3), body, {});
+    addPart(s, "Blade", content::box({0.4f, 0.02f, 0.42f}), metal, {0, 0.26f, 0});
+    addPart(s, "Screw", content::cylinder(0.04f, 0.03f, 12), metal, {0.12f, 0.28f, 0.1f});
+    addPart(s, "Hole", content::cylinder(kPencilRadius * 1.25f, 0.02f, 24), hole, {0, 0, 0.25f}, {90, 0, 0});
 }
 
 ParticleSystem& addShavings(Scene& scene, Vec3 at) {
@@ -187,12 +175,7 @@ void buildPencilSharpener(Scene& scene) {
     o.fieldOfView = 34;
     o.keyAngles = {60, 130, 0};
     kit::Stage stage = kit::makeStage(scene, o);
-    const Vec3 focus{0, 0.3f, 1.6f};
-    stage.camera->transform().setForward(Vec3{-1.0f, -0.55f, 0.05f}.normalized());
-    auto& fit = stage.camera->object().add<FitView>();
-    fit.focus = focus;
-    fit.radius = 2.1f;
-    stage.camera->transform().setPosition(focus - stage.camera->transform().forward() * 6.0f);
+    aimCamera(*stage.camera, Vec3{0, 0.3f, 1.6f}, Vec3{-1.0f, -0.55f, 0.05f}, 2.1f);
 
     addKitchen(scene, 0, {0, 0, 0});
     scene.find("Backsplash")->transform().setPosition({-4, 3, 0});

@@ -35,15 +35,6 @@ ClipPtr finish(std::string name, std::vector<float> s, float peak, bool loop = f
     return AudioClip::make(std::move(name), 1, std::move(s), loop);
 }
 
-SceneObject& part(SceneObject& parent, const char* name, const MeshPtr& mesh, const MaterialPtr& m, Vec3 at) {
-    SceneObject& o = parent.scene().createObject(name, &parent);
-    o.transform().setLocalPosition(at);
-    auto& r = o.add<MeshRenderer>();
-    r.mesh = mesh;
-    r.setSharedMaterial(m);
-    return o;
-}
-
 } // namespace
 
 ClipPtr chopSound(uint32_t seed) {
@@ -157,16 +148,17 @@ void addKnifeLook(SceneObject& knife, float bladeLength, float bladeHeight, floa
     const MaterialPtr handle = content::litMaterial(e, Color::hex(0x3B2A24), 0.55f);
     const MaterialPtr rivet = content::litMaterial(e, Color::hex(0xC0C6CC), 0.9f);
     const float midY = -edgeDrop + bladeHeight * 0.5f;
-    part(look, "Blade", content::roundedBox({0.05f, bladeHeight, bladeLength}, 0.02f, 2), steel,
-         {0, midY, 0});
-    part(look, "Edge", content::box({0.056f, 0.07f, bladeLength * 0.98f}), edge, {0, -edgeDrop + 0.035f, 0});
+    addPart(look, "Blade", content::roundedBox({0.05f, bladeHeight, bladeLength}, 0.02f, 2), steel,
+            {0, midY, 0});
+    addPart(look, "Edge", content::box({0.056f, 0.07f, bladeLength * 0.98f}), edge,
+            {0, -edgeDrop + 0.035f, 0});
     const float handleLength = bladeLength * 0.5f;
     const float hz = bladeLength * 0.5f + handleLength * 0.5f - 0.02f;
-    part(look, "Handle", content::roundedBox({0.16f, bladeHeight * 0.42f, handleLength}, 0.07f, 4), handle,
-         {0, -edgeDrop + bladeHeight * 0.72f, hz});
+    addPart(look, "Handle", content::roundedBox({0.16f, bladeHeight * 0.42f, handleLength}, 0.07f, 4), handle,
+            {0, -edgeDrop + bladeHeight * 0.72f, hz});
     for (float dz : {-0.3f, 0.0f, 0.3f}) {
-        SceneObject& r = part(look, "Rivet", content::cylinder(0.035f, 0.18f, 12), rivet,
-                              {0, -edgeDrop + bladeHeight * 0.72f, hz + dz * handleLength});
+        SceneObject& r = addPart(look, "Rivet", content::cylinder(0.035f, 0.18f, 12), rivet,
+                                 {0, -edgeDrop + bladeHeight * 0.72f, hz + dz * handleLength});
         r.transform().setLocalEulerAngles({0, 0, 90});
     }
 }
@@ -196,6 +188,25 @@ void addKitchen(Scene& scene, float tableTop, Vec3 centre) {
     });
     tiles->textureScale = {30, 7};
     wr.setSharedMaterial(tiles);
+}
+
+SceneObject& addPart(SceneObject& parent, const char* name, MeshPtr mesh, MaterialPtr material, Vec3 at,
+                     Vec3 euler) {
+    SceneObject& o = parent.scene().createObject(name, &parent);
+    o.transform().setLocalPosition(at);
+    o.transform().setLocalEulerAngles(euler);
+    auto& r = o.add<MeshRenderer>();
+    r.mesh = std::move(mesh);
+    r.setSharedMaterial(std::move(material));
+    return o;
+}
+
+void aimCamera(Camera& camera, Vec3 focus, Vec3 viewDirection, float radius) {
+    camera.transform().setForward(viewDirection.normalized());
+    auto& fit = camera.object().add<FitView>();
+    fit.focus = focus;
+    fit.radius = radius;
+    camera.transform().setPosition(focus - camera.transform().forward() * radius * 4.0f);
 }
 
 void FitView::onLateFrame() {

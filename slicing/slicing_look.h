@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/audio/audio_clip.h"
+#include "engine/core/camera.h"
 #include "engine/core/component.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -45,6 +46,13 @@ void shift(Mesh& mesh, Vec3 offset);
 void addKnifeLook(SceneObject& knife, float bladeLength, float bladeHeight, float edgeDrop, float yawDeg = 0);
 /// A kitchen table top (its upper face at `tableTop`) with a backsplash.
 void addKitchen(Scene& scene, float tableTop, Vec3 centre);
+
+/// A MeshRenderer child of `parent` at a local position and rotation (Euler degrees).
+SceneObject& addPart(SceneObject& parent, const char* name, MeshPtr mesh, MaterialPtr material, Vec3 at,
+                     Vec3 euler = {});
+/// Points `camera` along `viewDirection` at `focus` and keeps everything
+/// within `radius` of it in view (a FitView on the camera).
+void aimCamera(Camera& camera, Vec3 focus, Vec3 viewDirection, float radius);
 
 /// Keeps `focus` and everything within `radius` of it in view from the
 /// camera's direction, in landscape and portrait alike (moves the camera

@@ -129,12 +129,7 @@ void buildSoapCut(Scene& scene) {
     o.clear = Color::hex(0xFCE8F3);
     o.fieldOfView = 34;
     kit::Stage stage = kit::makeStage(scene, o);
-    const Vec3 focus{0, 0.2f, 0};
-    stage.camera->transform().setForward(Vec3{0, -1.0f, 0.62f}.normalized());
-    auto& fit = stage.camera->object().add<FitView>();
-    fit.focus = focus;
-    fit.radius = 1.05f;
-    stage.camera->transform().setPosition(focus - stage.camera->transform().forward() * 4.0f);
+    aimCamera(*stage.camera, Vec3{0, 0.2f, 0}, Vec3{0, -1.0f, 0.62f}, 1.05f);
     addKitchen(scene, 0, {0, 0, 0});
     scene.find("Table")->add<BoxCollider>().size = {40, 1, 24};
 

@@ -86,17 +86,6 @@ void TrimmerSwitch::onFrame() {
 
 namespace {
 
-SceneObject& part(Scene& scene, SceneObject& parent, const char* name, MeshPtr mesh, MaterialPtr m, Vec3 at,
-                  Vec3 euler = {}) {
-    SceneObject& o = scene.createObject(name, &parent);
-    o.transform().setLocalPosition(at);
-    o.transform().setLocalEulerAngles(euler);
-    auto& r = o.add<MeshRenderer>();
-    r.mesh = std::move(mesh);
-    r.setSharedMaterial(std::move(m));
-    return o;
-}
-
 AnimatorControllerPtr shakeController() {
     auto run = std::make_shared<AnimationClip>("run", WrapMode::Loop);
     run->position("", {{0, {0, 0, 0}},
@@ -117,12 +106,7 @@ void buildTrimmer(Scene& scene) {
     o.clear = Color::hex(0xEAF6FF);
     o.fieldOfView = 34;
     kit::Stage stage = kit::makeStage(scene, o);
-    const Vec3 focus{0, 0.2f, 0};
-    stage.camera->transform().setForward(Vec3{0, -1.0f, 0.55f}.normalized());
-    auto& fit = stage.camera->object().add<FitView>();
-    fit.focus = focus;
-    fit.radius = 1.55f;
-    stage.camera->transform().setPosition(focus - stage.camera->transform().forward() * 5.0f);
+    aimCamera(*stage.camera, Vec3{0, 0.2f, 0}, Vec3{0, -1.0f, 0.55f}, 1.55f);
     addKitchen(scene, 0, {0, 0, 0});
 
     const auto body = content::litMaterial(e, Color::hex(0x2F3542), 0.6f);
@@ -136,23 +120,23 @@ void buildTrimmer(Scene& scene) {
     auto& root = scene.createObject("TrimmerBody");
     root.transform().setPosition({0, 0.2f, 0});
     auto& shaker = scene.createObject("Shaker", &root);
-    part(scene, shaker, "Body", content::capsule(0.2f, 2.2f, 24), body, {0, 0, 0}, {90, 0, 0});
-    part(scene, shaker, "Grip", content::capsule(0.205f, 0.9f, 24), grip, {0, 0, -0.45f}, {90, 0, 0});
-    auto& head = part(scene, shaker, "Head", content::roundedBox({0.5f, 0.16f, 0.18f}, 0.04f, 2), steel,
-                      {0, 0, 1.12f});
+    addPart(shaker, "Body", content::capsule(0.2f, 2.2f, 24), body, {0, 0, 0}, {90, 0, 0});
+    addPart(shaker, "Grip", content::capsule(0.205f, 0.9f, 24), grip, {0, 0, -0.45f}, {90, 0, 0});
+    auto& head =
+        addPart(shaker, "Head", content::roundedBox({0.5f, 0.16f, 0.18f}, 0.04f, 2), steel, {0, 0, 1.12f});
     for (int i = 0; i < 11; ++i)
-        part(scene, head, "Tooth", content::box({0.018f, 0.05f, 0.1f}), steel,
-             {-0.22f + 0.044f * float(i), 0, 0.1f});
+        addPart(head, "Tooth", content::box({0.018f, 0.05f, 0.1f}), steel,
+                {-0.22f + 0.044f * float(i), 0, 0.1f});
 
     auto& sw = scene.createObject("Switch", &shaker);
     sw.transform().setLocalPosition({0, 0.2f, 0.25f});
     sw.add<BoxCollider>().size = {0.5f, 0.3f, 0.6f};
     auto& off = scene.createObject("SwitchOff", &sw);
-    part(scene, off, "Knob", content::roundedBox({0.16f, 0.06f, 0.22f}, 0.03f, 2), knob, {0, 0, -0.08f});
-    part(scene, off, "Led", content::sphere(0.035f, 12, 8), ledOff, {0, 0, 0.22f});
+    addPart(off, "Knob", content::roundedBox({0.16f, 0.06f, 0.22f}, 0.03f, 2), knob, {0, 0, -0.08f});
+    addPart(off, "Led", content::sphere(0.035f, 12, 8), ledOff, {0, 0, 0.22f});
     auto& on = scene.createObject("SwitchOn", &sw);
-    part(scene, on, "Knob", content::roundedBox({0.16f, 0.06f, 0.22f}, 0.03f, 2), knob, {0, 0, 0.08f});
-    part(scene, on, "Led", content::sphere(0.04f, 12, 8), ledOn, {0, 0, 0.22f});
+    addPart(on, "Knob", content::roundedBox({0.16f, 0.06f, 0.22f}, 0.03f, 2), knob, {0, 0, 0.08f});
+    addPart(on, "Led", content::sphere(0.04f, 12, 8), ledOn, {0, 0, 0.22f});
     on.setActive(false);
 
     auto& anim = shaker.add<Animator>();

@@ -191,12 +191,7 @@ void buildVeggieCut(Scene& scene) {
     o.fieldOfView = 34;
     o.keyAngles = {55, -120, 0};
     kit::Stage stage = kit::makeStage(scene, o);
-    const Vec3 focus{0, 0.25f, 0.4f};
-    stage.camera->transform().setForward(Vec3{-1.0f, -0.75f, 0.25f}.normalized());
-    auto& fit = stage.camera->object().add<FitView>();
-    fit.focus = focus;
-    fit.radius = 1.15f;
-    stage.camera->transform().setPosition(focus - stage.camera->transform().forward() * 4.0f);
+    aimCamera(*stage.camera, Vec3{0, 0.25f, 0.4f}, Vec3{-1.0f, -0.75f, 0.25f}, 1.15f);
 
     addKitchen(scene, -0.06f, {0, 0, 0});
     scene.find("Backsplash")->transform().setPosition({-4, 3, 0});

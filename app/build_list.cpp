@@ -46,6 +46,7 @@
 #include "toys/switches/light_switch.h"
 #include "toys/switches/night_switch.h"
 #include "toys/template/template_toy.h"
+#include "toys/tilt/touch_count.h"
 #include "toys/throw/ball_throw.h"
 
 namespace fb {
@@ -120,8 +121,9 @@ std::vector<SceneInfo> makeScenes() {
         {-1, switches::kPenScene, "Clicky Pen", switches::penIcon, switches::buildClickyPen},
         {-1, throwing::kSceneName, "Throw Into Basket", throwing::icon, throwing::build},
         {-1, effects::kLeavesScene, "Leaves", effects::leavesIcon, effects::buildLeaves},
-        // Kept off the menu for now: a card here moves the last row that the menu scripts fling to.
+        // Kept off the menu for now: cards here move the last row that the menu scripts fling to.
         {-1, dials::kNutBoltScene, "", dials::nutBoltIcon, dials::buildNutBolt},
+        {-1, tilt::kScaleScene, "", tilt::scaleIcon, tilt::buildFingerScale},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

@@ -48,6 +48,7 @@
 #include "toys/template/template_toy.h"
 #include "toys/tilt/touch_count.h"
 #include "toys/throw/ball_throw.h"
+#include "toys/throw/floating_ball.h"
 
 namespace fb {
 
@@ -115,6 +116,8 @@ std::vector<SceneInfo> makeScenes() {
         {-1, smash::kFireworksScene, "Fireworks", smash::fireworksIcon, smash::buildFireworks},
         {-1, smash::kPaperFireScene, "Paper Fire", smash::paperFireIcon, smash::buildPaperFire},
         {-1, smash::kBoxingBagScene, "Boxing Bag", smash::boxingBagIcon, smash::buildBoxingBag},
+        {-1, throwing::kFloatingBallScene, "Floating Ball", throwing::floatingBallIcon,
+         throwing::buildFloatingBall},
         {-1, flower::kSceneName, "Flower", flower::icon, flower::build},
         {-1, Softbodies::kJellyScene, "Jelly", Softbodies::jellyIcon, Softbodies::buildJelly},
         {-1, Softbodies::kSquishyScene, "Squishy", Softbodies::squishyIcon, Softbodies::buildSquishy},

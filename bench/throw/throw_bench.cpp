@@ -1,8 +1,10 @@
-// Frame cost of the throw-into-basket toy while a tap throws a ball every
+// Frame cost of the floating ball held up in the fan's stream, and of the
+// throw-into-basket toy while a tap throws a ball every
 // half second (each throw reuses a prepared ball), and heap allocations per
 // frame once the pool has gone round once (operator new is counted).
 #include "engine/core/engine.h"
 #include "toys/throw/ball_throw.h"
+#include "toys/throw/floating_ball.h"
 
 #include "bench/support/alloc_count.h"
 
@@ -42,6 +44,26 @@ void BM_ThrowIntoBasketFrameWhileThrowing(benchmark::State& state) {
         state.counters["caught"] = double(toy->Caught);
 }
 BENCHMARK(BM_ThrowIntoBasketFrameWhileThrowing)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+void BM_FloatingBallFrameHeld(benchmark::State& state) {
+    Engine engine;
+    BuildList b;
+    b.set(0, throwing::kFloatingBallScene, throwing::buildFloatingBall);
+    engine.start(std::move(b));
+    engine.frame(1.0f / 60);
+    engine.input().fingerDown(0, {640, 360});
+    for (int i = 0; i < 240; ++i) // lifted, spinning, the air stream full
+        engine.frame(1.0f / 60);
+    long allocs = 0, frames = 0;
+    for (auto _ : state) {
+        const long before = fb::bench::allocations();
+        engine.frame(1.0f / 60);
+        allocs += fb::bench::allocations() - before;
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = double(allocs) / double(frames ? frames : 1);
+}
+BENCHMARK(BM_FloatingBallFrameHeld)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "toys/kit/stage.h"
 #include "toys/pop/pop_look.h"
 #include "toys/throw/ball_throw.h"
+#include "toys/throw/throw_look.h"
 
 #include <array>
 
@@ -23,21 +24,9 @@ constexpr Vec3 kBasketAt{0, 0, 8};
 constexpr Vec3 kCanAt{-1.1f, 0.45f, -3.2f};
 constexpr float kBallRadius = 0.3f;
 
-AudioSource& addSource(Scene& scene, const char* name, ClipPtr clip, float volume = 1.0f) {
-    auto& s = scene.createObject(name).add<AudioSource>();
-    s.clip = std::move(clip);
-    s.playOnAwake = false;
-    s.volume = volume;
-    return s;
-}
-
 void addPart(SceneObject& parent, const char* name, const MeshPtr& mesh, const MaterialPtr& material, Vec3 at,
              Vec3 colliderSize = {}) {
-    auto& o = parent.scene().createObject(name, &parent);
-    o.transform().setLocalPosition(at);
-    auto& r = o.add<MeshRenderer>();
-    r.mesh = mesh;
-    r.setSharedMaterial(material);
+    SceneObject& o = part(parent.scene(), &parent, name, mesh, material, at);
     if (colliderSize.x > 0) o.add<BoxCollider>().size = colliderSize;
 }
 
@@ -118,28 +107,16 @@ void canTemplate(Engine& engine, Ref<AudioSource> swish) {
 
 void build(Scene& scene) {
     Engine& engine = scene.engine();
-    kit::StageOptions options;
-    options.clear = Color::hex(0x9ED8FF);
-    options.cameraPosition = {0, 4, -10};
-    options.cameraAngles = {12, 0, 0};
-    options.fieldOfView = 50;
-    options.keyAngles = {50, -30, 0};
-    kit::Stage stage = kit::makeStage(scene, options);
-
-    // The floor, and a wall far behind the basket.
-    auto& floor = scene.createObject("Floor");
-    floor.setTag("floor");
-    floor.transform().setPosition({0, -0.5f, 10});
-    auto& fr = floor.add<MeshRenderer>();
-    fr.mesh = content::box({60, 1, 60});
-    fr.setSharedMaterial(content::litMaterial(engine, Color::hex(0x8BD17C), 0.2f));
-    floor.add<BoxCollider>().size = {60, 1, 60};
-    auto& wall = scene.createObject("Wall");
-    wall.transform().setPosition({0, 6, 22});
-    auto& wr = wall.add<MeshRenderer>();
-    wr.mesh = content::box({60, 14, 1});
-    wr.setSharedMaterial(content::litMaterial(engine, Color::hex(0xFFF1DA), 0.15f));
-    wall.add<BoxCollider>().size = {60, 14, 1};
+    kit::Stage stage = makeRoom(scene, {.sky = Color::hex(0x9ED8FF),
+                                        .floor = Color::hex(0x8BD17C),
+                                        .wall = Color::hex(0xFFF1DA),
+                                        .camera = {0, 4, -10},
+                                        .cameraAngles = {12, 0, 0},
+                                        .fieldOfView = 50,
+                                        .floorCentre = {0, -0.5f, 10},
+                                        .floorSize = {60, 1, 60},
+                                        .wallAt = {0, 6, 22},
+                                        .wallSize = {60, 14, 1}});
     auto& mat = scene.createObject("Mat");
     mat.transform().setPosition(kBasketAt + Vec3{0, 0.005f, 0});
     auto& mr = mat.add<MeshRenderer>();
@@ -172,22 +149,13 @@ void build(Scene& scene) {
     if (stage.canvas) {
         SceneObject& canvas = stage.canvas->object();
         toy.counter = &kit::counterLabel(canvas, "0");
-        auto& reset = app::look::button(canvas, "Reset", "Reset", app::look::kOrange, 52);
-        auto& rt = *reset.object().get<ui::RectTransform>();
-        rt.anchorMin = rt.anchorMax = {0.5f, 0};
-        rt.sizeDelta = {300, 120};
-        rt.anchoredPosition = {0, 140};
+        auto& reset = bottomButton(canvas, "Reset", "Reset");
         Ref<BallThrow> self = &toy;
         reset.onClick.subscribe(&reset, [self] {
             if (BallThrow* t = self.get()) t->RestartButton();
         });
         toy.ResetBtn = &reset;
-        auto& hint = app::look::label(canvas, "Hint", "Tap to throw a ball, swipe up to fling the can", 40,
-                                      Color(0.1f, 0.2f, 0.35f, 0.85f));
-        auto& ht = *hint.object().get<ui::RectTransform>();
-        ht.anchorMin = ht.anchorMax = {0.5f, 1};
-        ht.sizeDelta = {1000, 80};
-        ht.anchoredPosition = {0, -230};
+        hint(canvas, "Tap to throw a ball, swipe up to fling the can", -230);
     }
 }
 

@@ -37,6 +37,7 @@
 #include "toys/dials/nut_bolt.h"
 #include "toys/dials/rotary_dial.h"
 #include "toys/smash/insect_killer.h"
+#include "toys/smash/money_gun.h"
 #include "toys/smash/paper_fire.h"
 #include "toys/spin/fidget_spinner.h"
 #include "toys/spin/press.h"
@@ -127,6 +128,7 @@ std::vector<SceneInfo> makeScenes() {
         // Kept off the menu for now: cards here move the last row that the menu scripts fling to.
         {-1, dials::kNutBoltScene, "", dials::nutBoltIcon, dials::buildNutBolt},
         {-1, tilt::kScaleScene, "", tilt::scaleIcon, tilt::buildFingerScale},
+        {-1, smash::kMoneyGunScene, "Money Gun", smash::moneyGunIcon, smash::buildMoneyGun},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

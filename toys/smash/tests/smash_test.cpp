@@ -8,12 +8,15 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/selectable.h"
 #include "tests/support/engine_fixture.h"
 #include "toys/smash/boxing_bag.h"
 #include "toys/smash/bulb_crack.h"
 #include "toys/smash/bulb_spawner.h"
 #include "toys/smash/fireworks.h"
 #include "toys/smash/insect_killer.h"
+#include "toys/smash/money_gun.h"
 #include "toys/smash/paper_fire.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +35,7 @@ BuildList smashList() {
     b.set(4, kFireworksScene, buildFireworks);
     b.set(5, kPaperFireScene, buildPaperFire);
     b.set(6, kBoxingBagScene, buildBoxingBag);
+    b.set(7, kMoneyGunScene, buildMoneyGun);
     return b;
 }
 
@@ -345,6 +349,49 @@ TEST(BoxingBag, ATapOnAZonePunchesItAFrameLaterAndOnlyWhileArmed) {
     s.e().scenes().active().find("BoxingBag")->get<BoxingBag>()->TappedOnScreen();
     s.t.tap(at);
     EXPECT_EQ(toy->counter, 2);
+}
+
+TEST(MoneyGun, APressInTheBandSpraysUntilTheReleaseAndTheButtonsChooseTheFinish) {
+    SmashScene s(7);
+    auto* toy = s.e().scenes().findComponent<MoneyGun>();
+    ASSERT_NE(toy, nullptr);
+    auto* ps = toy->Money->get<ParticleSystem>();
+    const float w = float(s.e().screen().width), h = float(s.e().screen().height);
+
+    // At the very bottom (the buttons' strip, below the band): nothing.
+    s.t.tap({w * 0.1f, h * 0.02f});
+    ASSERT_LT(toy->spawnPosition.y, toy->RestrictedArea);
+    EXPECT_FALSE(ps->isEmitting());
+    EXPECT_TRUE(Haptics::of(s.e()).requests().empty());
+
+    const Vec2 mid{w * 0.5f, h * 0.5f};
+    s.t.press(mid);
+    s.t.step();
+    ASSERT_GT(toy->spawnPosition.y, toy->RestrictedArea);
+    ASSERT_LT(toy->spawnPosition.y, toy->RestrictedArea2);
+    EXPECT_TRUE(ps->isEmitting());
+    EXPECT_TRUE(toy->Money->get<AudioSource>()->isPlaying());
+    EXPECT_EQ(Haptics::of(s.e()).requests().size(), 1u);
+    // Dragging aims, within the limits.
+    for (int i = 0; i < 30; ++i) {
+        s.t.move(mid + Vec2{40.0f * float(i + 1), 0});
+        s.t.step();
+    }
+    const Vec3 aim = toy->Gun->transform().localEulerAngles();
+    const float yaw = aim.y > 180 ? aim.y - 360 : aim.y;
+    EXPECT_NEAR(yaw, float(toy->MaxY), 0.5f);
+    s.t.release(mid);
+    s.t.step();
+    EXPECT_FALSE(ps->isEmitting());
+    EXPECT_FALSE(toy->Money->get<AudioSource>()->isPlaying());
+
+    // The finish buttons: the chosen one is shown chosen and both parts take it.
+    ASSERT_EQ(toy->Btns.size(), 3u);
+    toy->Btns[2]->click();
+    EXPECT_EQ(toy->GunNo, 2);
+    EXPECT_FALSE(toy->Btns[2]->interactable);
+    EXPECT_TRUE(toy->Btns[0]->interactable);
+    EXPECT_EQ(toy->MR->sharedMaterial(), toy->MR1->sharedMaterial());
 }
 
 } // namespace

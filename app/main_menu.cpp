@@ -104,7 +104,9 @@ void MenuIcons::onLateFrame() {
     for (Card& card : waiting) {
         ui::Image* img = card.icon.get();
         if (img && !near.overlaps(img->object().get<ui::RectTransform>()->screenRect())) {
-            waiting[kept++] = std::move(card);
+            // Not moved onto itself: a self-moved reference reads as empty.
+            if (&waiting[kept] != &card) waiting[kept] = std::move(card);
+            ++kept;
             continue;
         }
         if (img) {

@@ -65,6 +65,11 @@ TEST_F(MenuFixture, IconsArriveAsTheListScrollsToThem) {
     EXPECT_TRUE(icon(0)->enabled());
     EXPECT_FALSE(icon(kToys - 1)->sprite); // far down the list
     EXPECT_FALSE(icon(kToys - 1)->enabled());
+    // A small scroll brings no new card near: the waiting cards must still
+    // be waiting, whole, for the next look.
+    menu().List->setVerticalNormalizedPosition(0.999f);
+    t.step();
+    EXPECT_FALSE(icon(kToys - 1)->sprite);
     menu().List->setVerticalNormalizedPosition(0);
     t.step();
     for (int i = 0; i < kToys; ++i) {

@@ -7,9 +7,9 @@
 #include "engine/render/gl_renderer.h"
 #include "engine/render/window.h"
 #include "engine/sdk/desktop_link.h"
-#include "engine/ui/ui_system.h"
 #include "programs/fidgetbox/dump.h"
 #include "programs/fidgetbox/headless.h"
+#include "programs/fidgetbox/hooks.h"
 #include "programs/fidgetbox/options.h"
 #include "programs/fidgetbox/recorder.h"
 #include "programs/fidgetbox/script.h"
@@ -215,16 +215,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    ScriptRunner::Hooks hooks;
-    hooks.press = [&engine, &recorder](const std::string& name) {
-        if (recorder) recorder->press(name);
-        return ui::UiSystem::of(engine).press(name);
-    };
-    hooks.focus = [&engine, &recorder](bool on) {
-        if (recorder) recorder->focus(on);
-        engine.focus(on);
-    };
-    ScriptRunner runner(engine, std::move(script.commands), hooks);
+    ScriptRunner runner(engine, std::move(script.commands), gameHooks(engine, recorder.get()));
 
     HeadlessLoop loop(engine, runner, recorder.get());
     loop.frameTime = 1.0f / float(opt.fps);

@@ -220,7 +220,9 @@ void ScriptRunner::beforeFrame(double now) {
     // the order they were scheduled; one pass, however many are due.
     std::erase_if(m_pending, [&](const Pending& p) {
         if (p.at > now) return false;
-        if (p.keyUp)
+        if (p.press)
+            press(*p.press);
+        else if (p.keyUp)
             in.keyEvent(p.key, false);
         else
             in.fingerUp(p.finger, p.pos);
@@ -246,6 +248,11 @@ bool ScriptRunner::looksAt(double next, bool quitLooks) const {
     return false;
 }
 
+void ScriptRunner::press(const ScriptCommand& c) {
+    if (!m_hooks.press || !m_hooks.press(c.text))
+        fail(c, "no active widget named " + excerpt(c.text) + " to press");
+}
+
 void ScriptRunner::run(const ScriptCommand& c, double now) {
     using K = ScriptCommand::Kind;
     Input& in = m_engine.input();
@@ -253,7 +260,7 @@ void ScriptRunner::run(const ScriptCommand& c, double now) {
     switch (c.kind) {
     case K::Tap:
         in.fingerDown(0, c.from);
-        m_pending.push_back({nextFrame, false, 0, c.from, Key::None});
+        m_pending.push_back({nextFrame, false, 0, c.from, Key::None, nullptr});
         break;
     case K::Down:
         in.fingerDown(c.finger, c.from);
@@ -275,7 +282,7 @@ void ScriptRunner::run(const ScriptCommand& c, double now) {
         } else {
             in.keyEvent(k, true);
             if (c.keyState == ScriptCommand::KeyState::PressAndRelease)
-                m_pending.push_back({nextFrame, true, 0, {}, k});
+                m_pending.push_back({nextFrame, true, 0, {}, k, nullptr});
         }
         break;
     }
@@ -295,8 +302,10 @@ void ScriptRunner::run(const ScriptCommand& c, double now) {
             m_engine.focus(c.on);
         break;
     case K::Press:
-        if (!m_hooks.press || !m_hooks.press(c.text))
-            fail(c, "no active widget named " + excerpt(c.text) + " to press");
+        if (m_hooks.reveal && m_hooks.reveal(c.text))
+            m_pending.push_back({nextFrame, false, 0, {}, Key::None, &c});
+        else
+            press(c);
         break;
     case K::Screenshot:
         if (!m_engine.screenshot)

@@ -73,6 +73,10 @@ class ScriptRunner {
         std::function<bool(const std::string& name)> press;
         /// The window gains or loses focus; empty: engine.focus.
         std::function<void(bool hasFocus)> focus;
+        /// Brings the widget named `name` into view as its press comes; true
+        /// when that moved something, and the click then waits one frame for
+        /// the layout. Empty: the click comes at once.
+        std::function<bool(const std::string& name)> reveal;
     };
     ScriptRunner(Engine& engine, std::vector<ScriptCommand> commands, Hooks hooks = {});
 
@@ -95,8 +99,10 @@ class ScriptRunner {
         int finger;
         Vec2 pos;
         Key key;
+        const ScriptCommand* press = nullptr; // a click waiting for its widget's scroll
     };
     void run(const ScriptCommand& c, double now);
+    void press(const ScriptCommand& c);
     void fail(const ScriptCommand& c, const std::string& why);
 
     Engine& m_engine;

@@ -4,6 +4,7 @@
 #include "engine/ui/ui_system.h"
 #include "programs/fidgetbox/dump.h"
 #include "programs/fidgetbox/headless.h"
+#include "programs/fidgetbox/hooks.h"
 #include "tests/support/engine_fixture.h"
 
 #include <gtest/gtest.h>
@@ -81,18 +82,9 @@ Session play(const char* scene, const std::string& script, long long frames, boo
     Engine& engine = t.engine();
     std::unique_ptr<Recorder> rec;
     if (record) rec = std::make_unique<Recorder>(engine, "# recorded by a test\n");
-    ScriptRunner::Hooks hooks;
-    hooks.press = [&](const std::string& name) {
-        if (rec) rec->press(name);
-        return ui::UiSystem::of(engine).press(name);
-    };
-    hooks.focus = [&](bool on) {
-        if (rec) rec->focus(on);
-        engine.focus(on);
-    };
     ParsedScript parsed = parseScript(script);
     EXPECT_TRUE(parsed.ok()) << parsed.error;
-    ScriptRunner runner(engine, parsed.commands, hooks);
+    ScriptRunner runner(engine, parsed.commands, gameHooks(engine, rec.get()));
     HeadlessLoop loop(engine, runner, rec.get());
     loop.frames = frames;
     loop.run();
@@ -106,6 +98,16 @@ Session play(const char* scene, const std::string& script, long long frames, boo
     s.dump = dumpScene(engine);
     s.frames = engine.time().frameCount();
     return s;
+}
+
+TEST(HeadlessLoop, PressScrollsTheMenuToACardFarDownItThenReplaysTheSame) {
+    const std::string last = menuEntries().back().scene;
+    Session original =
+        play("MainMenu", "at 0.5 press " + last + "\nat 2.0 expect-scene " + last + "\n", 150, true);
+    EXPECT_NE(original.recording.find("press " + last), std::string::npos) << original.recording;
+    Session replay = play("MainMenu", original.recording, 300, false);
+    EXPECT_EQ(replay.frames, original.frames);
+    EXPECT_EQ(replay.dump, original.dump);
 }
 
 struct ReplayCase {

@@ -110,7 +110,7 @@ TEST(ScriptRunner, PlaysInputAndChecksAtTheirTimes) {
 TEST(ScriptRunner, PressWithoutAWidgetFails) {
     test::TestEngine t;
     ScriptRunner runner(t.engine(), parseScript("at 0 press Nothing").commands,
-                        {[](const std::string&) { return false; }, {}});
+                        {[](const std::string&) { return false; }, {}, {}});
     runner.beforeFrame(0);
     EXPECT_TRUE(runner.failed());
     EXPECT_NE(runner.failure().find("no active widget named 'Nothing'"), std::string::npos);

@@ -36,6 +36,7 @@
 #include "toys/smash/fireworks.h"
 #include "toys/dials/nut_bolt.h"
 #include "toys/dials/rotary_dial.h"
+#include "toys/dials/screw_board.h"
 #include "toys/smash/insect_killer.h"
 #include "toys/smash/money_gun.h"
 #include "toys/smash/paper_fire.h"
@@ -129,6 +130,7 @@ std::vector<SceneInfo> makeScenes() {
         {-1, dials::kNutBoltScene, "", dials::nutBoltIcon, dials::buildNutBolt},
         {-1, tilt::kScaleScene, "", tilt::scaleIcon, tilt::buildFingerScale},
         {-1, smash::kMoneyGunScene, "Money Gun", smash::moneyGunIcon, smash::buildMoneyGun},
+        {-1, dials::kScrewScene, "Screw Board", dials::screwBoardIcon, dials::buildScrewBoard},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

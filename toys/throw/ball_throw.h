@@ -81,7 +81,6 @@ class BallThrow : public Component {
     SceneObject* takeBall();
     void showCount();
     std::vector<Ref<SceneObject>> m_pool;
-    size_t m_next = 0;
     char m_text[16] = {};
 };
 

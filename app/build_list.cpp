@@ -39,6 +39,7 @@
 #include "toys/dials/screw_board.h"
 #include "toys/smash/insect_killer.h"
 #include "toys/smash/money_gun.h"
+#include "toys/smash/nail_hammer.h"
 #include "toys/smash/paper_fire.h"
 #include "toys/spin/fidget_spinner.h"
 #include "toys/spin/press.h"
@@ -131,6 +132,7 @@ std::vector<SceneInfo> makeScenes() {
         {-1, tilt::kScaleScene, "", tilt::scaleIcon, tilt::buildFingerScale},
         {-1, smash::kMoneyGunScene, "Money Gun", smash::moneyGunIcon, smash::buildMoneyGun},
         {-1, dials::kScrewScene, "Screw Board", dials::screwBoardIcon, dials::buildScrewBoard},
+        {-1, smash::kNailHammerScene, "Nail Hammer", smash::nailHammerIcon, smash::buildNailHammer},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

@@ -17,6 +17,7 @@
 #include "toys/smash/fireworks.h"
 #include "toys/smash/insect_killer.h"
 #include "toys/smash/money_gun.h"
+#include "toys/smash/nail_hammer.h"
 #include "toys/smash/paper_fire.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,7 @@ BuildList smashList() {
     b.set(5, kPaperFireScene, buildPaperFire);
     b.set(6, kBoxingBagScene, buildBoxingBag);
     b.set(7, kMoneyGunScene, buildMoneyGun);
+    b.set(8, kNailHammerScene, buildNailHammer);
     return b;
 }
 
@@ -392,6 +394,82 @@ TEST(MoneyGun, APressInTheBandSpraysUntilTheReleaseAndTheButtonsChooseTheFinish)
     EXPECT_FALSE(toy->Btns[2]->interactable);
     EXPECT_TRUE(toy->Btns[0]->interactable);
     EXPECT_EQ(toy->MR->sharedMaterial(), toy->MR1->sharedMaterial());
+}
+
+TEST(NailHammer, ThreeBlowsDriveANailInAndAFullBoardIsReplacedWithFreshNails) {
+    SmashScene s(8);
+    auto* toy = s.e().scenes().findComponent<NailHammer>();
+    ASSERT_NE(toy, nullptr);
+    EXPECT_EQ(NailHammer::NailCounter, 0);
+    NoOfNails* board = toy->board();
+    ASSERT_NE(board, nullptr);
+    for (auto& b : toy->NailType)
+        EXPECT_EQ(b->object().activeSelf(), b.get() == board);
+    auto screenOf = [&](BoxCollider& c) {
+        return Camera::main(s.e())->worldToScreenPoint(c.object().transform().position()).xy();
+    };
+    BoxCollider& first = *board->BX[0];
+    const float z0 = first.object().transform().position().z;
+    const Vec2 at = screenOf(first);
+    auto& haptics = Haptics::of(s.e());
+    for (int hit = 1; hit <= 3; ++hit) {
+        const size_t buzzes = haptics.requests().size();
+        s.t.tap(at);
+        EXPECT_EQ(first.object().get<ResetNailPosition>()->Thoko, hit);
+        EXPECT_NEAR(first.object().transform().position().z, z0 + toy->NailZPosition * float(hit), 1e-4f);
+        EXPECT_EQ(first.enabled(), hit < 3) << hit;
+        // The board behind the nail is hit too: two buzzes, the hammer there.
+        EXPECT_EQ(haptics.requests().size(), buzzes + 2) << hit;
+        EXPECT_GT(toy->CS->active(), 0);
+        s.t.advance(0.3f);
+    }
+    EXPECT_EQ(NailHammer::NailCounter, 1);
+    EXPECT_EQ(toy->Counter->text, "1");
+    EXPECT_EQ(first.object().find("Head")->get<MeshRenderer>()->sharedMaterial(), toy->KilThokaHowa);
+    // A fourth tap on the driven nail knocks the wood only.
+    const size_t before = haptics.requests().size();
+    s.t.tap(at);
+    EXPECT_EQ(first.object().get<ResetNailPosition>()->Thoko, 3);
+    EXPECT_EQ(haptics.requests().size(), before + 1);
+
+    // Drive in the rest: the board bursts, taps are ignored for two seconds,
+    // and the board that comes next (maybe the same one) has fresh nails.
+    for (size_t n = 1; n < board->BX.size(); ++n)
+        for (int hit = 0; hit < 3; ++hit) {
+            s.t.tap(screenOf(*board->BX[n]));
+            s.t.advance(0.1f);
+        }
+    EXPECT_EQ(NailHammer::NailCounter, int(board->BX.size()));
+    EXPECT_TRUE(toy->Stop);
+    EXPECT_TRUE(toy->Shater->activeSelf());
+    EXPECT_EQ(toy->TotalNofNails, 0);
+    s.t.advance(2.2f);
+    EXPECT_FALSE(toy->Stop);
+    EXPECT_FALSE(toy->Shater->activeSelf());
+    NoOfNails* next = toy->board();
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->object().activeInHierarchy());
+    for (auto& c : next->BX) {
+        EXPECT_TRUE(c->enabled());
+        EXPECT_EQ(c->object().get<ResetNailPosition>()->Thoko, 0);
+        EXPECT_NE(c->object().find("Head")->get<MeshRenderer>()->sharedMaterial(), toy->KilThokaHowa);
+    }
+}
+
+TEST(NailHammer, TheSwitchesSilenceTheClankAndStopTheBuzzButNotTheBlow) {
+    SmashScene s(8, /*vibrate=*/false);
+    app::UIHandler::isOnSound = false;
+    auto* toy = s.e().scenes().findComponent<NailHammer>();
+    ASSERT_NE(toy, nullptr);
+    BoxCollider& nail = *toy->board()->BX[0];
+    s.t.tap(Camera::main(s.e())->worldToScreenPoint(nail.object().transform().position()).xy());
+    EXPECT_EQ(nail.object().get<ResetNailPosition>()->Thoko, 1);
+    EXPECT_TRUE(Haptics::of(s.e()).requests().empty());
+    EXPECT_FALSE(toy->NailTapSound->isPlaying());
+    EXPECT_FALSE(toy->WallTapSound->isPlaying());
+    app::UIHandler::isOnSound = true;
+    s.t.tap(Camera::main(s.e())->worldToScreenPoint(nail.object().transform().position()).xy());
+    EXPECT_TRUE(toy->NailTapSound->isPlaying());
 }
 
 } // namespace

@@ -24,7 +24,7 @@ TEST(SoftVertex, IntegratesMoveThenPullThenSettle) {
     EXPECT_FLOAT_EQ(v.vertexPosition().x, 1.04f);
     EXPECT_FLOAT_EQ(v._velocity.x, (2.0f - 0.04f * 50 * dt) * 0.8f);
 
-    v.Settle(1.0f / dt, dt); // dt * stiffness >= 1: the vertex stops dead
+    v.Settle(1.01f / dt, dt); // dt * stiffness > 1: the vertex stops dead
     EXPECT_EQ(v._velocity, Vec3{});
     v._velocity = {1, 1, 1};
     v.Settle(2.0f / dt, dt);

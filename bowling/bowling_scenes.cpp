@@ -92,12 +92,7 @@ fb::MaterialPtr unlit(Color c) { return fb::Material::make("unlit", c); }
 
 SceneObject& meshObject(fb::Scene& s, const std::string& name, fb::MeshPtr mesh, fb::MaterialPtr mat,
                         Vec3 pos, SceneObject* parent = nullptr) {
-    auto& o = s.createObject(name, parent);
-    o.transform().setLocalPosition(pos);
-    auto& r = o.add<fb::MeshRenderer>();
-    r.mesh = std::move(mesh);
-    r.setSharedMaterial(std::move(mat));
-    return o;
+    return fb::kit::addPart(s, parent, name, std::move(mesh), std::move(mat), pos);
 }
 
 /// A solid static box with a look.

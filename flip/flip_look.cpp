@@ -8,6 +8,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/ui.h"
+#include "toys/kit/stage.h"
 #include "toys/pop/pop_look.h"
 
 #include <algorithm>
@@ -28,12 +29,8 @@ content::Profile bottleProfile() {
 namespace {
 
 MeshRenderer& part(SceneObject& parent, const char* name, MeshPtr mesh, MaterialPtr material, Vec3 at = {}) {
-    auto& o = parent.scene().createObject(name, &parent);
-    o.transform().setLocalPosition(at);
-    auto& r = o.add<MeshRenderer>();
-    r.mesh = std::move(mesh);
-    r.setSharedMaterial(std::move(material));
-    return r;
+    return *kit::addPart(parent.scene(), &parent, name, std::move(mesh), std::move(material), at)
+                .get<MeshRenderer>();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/render/mesh_renderer.h"
+#include "toys/kit/stage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -192,13 +193,7 @@ void addKitchen(Scene& scene, float tableTop, Vec3 centre) {
 
 SceneObject& addPart(SceneObject& parent, const char* name, MeshPtr mesh, MaterialPtr material, Vec3 at,
                      Vec3 euler) {
-    SceneObject& o = parent.scene().createObject(name, &parent);
-    o.transform().setLocalPosition(at);
-    o.transform().setLocalEulerAngles(euler);
-    auto& r = o.add<MeshRenderer>();
-    r.mesh = std::move(mesh);
-    r.setSharedMaterial(std::move(material));
-    return o;
+    return kit::addPart(parent.scene(), &parent, name, std::move(mesh), std::move(material), at, euler);
 }
 
 void aimCamera(Camera& camera, Vec3 focus, Vec3 viewDirection, float radius) {

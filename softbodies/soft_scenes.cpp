@@ -40,12 +40,8 @@ class Squelch : public Component {
 
 SceneObject& addMesh(Scene& scene, const std::string& name, MeshPtr mesh, MaterialPtr material, Vec3 at,
                      Vec3 scale = Vec3::one()) {
-    auto& o = scene.createObject(name);
-    o.transform().setLocalPosition(at);
+    SceneObject& o = kit::addPart(scene, nullptr, name, std::move(mesh), std::move(material), at);
     o.transform().setLocalScale(scale);
-    auto& r = o.add<MeshRenderer>();
-    r.mesh = std::move(mesh);
-    r.setSharedMaterial(std::move(material));
     return o;
 }
 
@@ -83,9 +79,8 @@ void buildJelly(Scene& scene) {
     addMesh(scene, "PlateRim", content::torus(2.3f, 0.08f, 64, 12),
             content::litMaterial(engine, Color::hex(0xE8ECF5), 0.9f), {0, -0.16f, 0});
 
-    auto& jelly =
-        addMesh(scene, "Jelly", gummyCube(2.2f, 5, 0.42f),
-                content::litMaterial(engine, Color(1.0f, 0.2f, 0.42f, 0.88f), 1.0f), {0, 0.95f, 0});
+    auto& jelly = addMesh(scene, "Jelly", gummyCube(2.2f, 5, 0.42f),
+                          content::litMaterial(engine, Color(1.0f, 0.2f, 0.42f, 0.88f), 1.0f), {0, 0.95f, 0});
     auto& core = jelly.add<RigidBody>();
     core.isKinematic = true;
     core.useGravity = false;

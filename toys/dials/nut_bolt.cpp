@@ -60,12 +60,12 @@ void buildNutBolt(Scene& scene) {
     const MaterialPtr steel = spin::paintMaterial(engine, Color::hex(0xC9D1DC), 0.95f);
     const MaterialPtr brass = spin::paintMaterial(engine, Color::hex(0xF2B544), 0.9f);
     // The bolt: a hex head, a shank with a ring of thread every 0.25 units.
-    spin::addPart(scene, nullptr, "Head", content::hexNut(2.2f, 0.01f, 0.8f), steel, {0, -3.6f, 0});
-    spin::addPart(scene, nullptr, "Shank", content::cylinder(0.55f, 6.6f, 32), steel, {0, 0, 0});
+    kit::addPart(scene, nullptr, "Head", content::hexNut(2.2f, 0.01f, 0.8f), steel, {0, -3.6f, 0});
+    kit::addPart(scene, nullptr, "Shank", content::cylinder(0.55f, 6.6f, 32), steel, {0, 0, 0});
     const MeshPtr thread = content::torus(0.56f, 0.06f, 32, 8);
     for (float y = -3.0f; y <= 3.2f; y += 0.25f)
-        spin::addPart(scene, nullptr, "Thread", thread, steel, {0, y, 0});
-    auto& nut = spin::addPart(scene, nullptr, "Nut", content::hexNut(1.7f, 0.6f, 0.7f), brass, {0, 2.5f, 0});
+        kit::addPart(scene, nullptr, "Thread", thread, steel, {0, y, 0});
+    auto& nut = kit::addPart(scene, nullptr, "Nut", content::hexNut(1.7f, 0.6f, 0.7f), brass, {0, 2.5f, 0});
 
     auto& toy = scene.createObject("NutBolt").add<NutBolt>();
     toy.Nut = &nut;

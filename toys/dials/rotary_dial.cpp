@@ -147,17 +147,17 @@ void buildRotaryDial(Scene& scene) {
     spin::addBackdrop(scene, Color::hex(0x4FC08D), Color::hex(0x1D5A45));
 
     // The telephone's body and the fixed number plate.
-    spin::addPart(scene, nullptr, "Body", content::roundedBox({6.4f, 6.4f, 1.2f}, 0.6f),
-                  spin::paintMaterial(engine, Color::hex(0xD7263D), 0.85f), {0, -0.3f, 0.7f});
-    spin::addPart(scene, nullptr, "Plate", content::quad(5.0f, 5.0f), numberPlate(engine), {0, -0.3f, 0.05f})
+    kit::addPart(scene, nullptr, "Body", content::roundedBox({6.4f, 6.4f, 1.2f}, 0.6f),
+                 spin::paintMaterial(engine, Color::hex(0xD7263D), 0.85f), {0, -0.3f, 0.7f});
+    kit::addPart(scene, nullptr, "Plate", content::quad(5.0f, 5.0f), numberPlate(engine), {0, -0.3f, 0.05f})
         .get<MeshRenderer>()
         ->castShadows = false;
     // The finger stop, a bent steel hook outside the holes.
     const float stopRad = kStop * std::numbers::pi_v<float> / 180.0f;
-    spin::addPart(scene, nullptr, "FingerStop", content::capsule(0.12f, 1.0f, 12),
-                  spin::paintMaterial(engine, Color::hex(0xDCE3EA), 0.95f),
-                  Vec3{std::cos(stopRad) * 2.2f, -0.3f + std::sin(stopRad) * 2.2f, -0.35f},
-                  {0, 0, kStop + 90});
+    kit::addPart(scene, nullptr, "FingerStop", content::capsule(0.12f, 1.0f, 12),
+                 spin::paintMaterial(engine, Color::hex(0xDCE3EA), 0.95f),
+                 Vec3{std::cos(stopRad) * 2.2f, -0.3f + std::sin(stopRad) * 2.2f, -0.35f},
+                 {0, 0, kStop + 90});
 
     // The wheel: a clear ring with ten chrome holes, turning about the camera's axis.
     auto& wheel = scene.createObject("Dial");
@@ -167,12 +167,12 @@ void buildRotaryDial(Scene& scene) {
     auto& select = wheel.add<FingerSelectable>();
     auto& dial = wheel.add<SelectableDial>();
     dial.clampMax = 0;
-    spin::addPart(scene, &wheel, "Ring", content::torus(2.25f, 0.12f, 72, 12),
-                  spin::paintMaterial(engine, Color::hex(0xE8ECF2), 0.95f), {}, {90, 0, 0});
-    spin::addPart(scene, &wheel, "Hub", content::cylinder(0.85f, 0.3f, 48),
-                  spin::paintMaterial(engine, Color::hex(0xFFF8EC), 0.7f), {}, {90, 0, 0});
-    spin::addPart(scene, &wheel, "HubRim", content::torus(0.85f, 0.08f, 48, 10),
-                  spin::paintMaterial(engine, Color::hex(0xB8BCC6), 0.95f), {0, 0, -0.15f}, {90, 0, 0});
+    kit::addPart(scene, &wheel, "Ring", content::torus(2.25f, 0.12f, 72, 12),
+                 spin::paintMaterial(engine, Color::hex(0xE8ECF2), 0.95f), {}, {90, 0, 0});
+    kit::addPart(scene, &wheel, "Hub", content::cylinder(0.85f, 0.3f, 48),
+                 spin::paintMaterial(engine, Color::hex(0xFFF8EC), 0.7f), {}, {90, 0, 0});
+    kit::addPart(scene, &wheel, "HubRim", content::torus(0.85f, 0.08f, 48, 10),
+                 spin::paintMaterial(engine, Color::hex(0xB8BCC6), 0.95f), {0, 0, -0.15f}, {90, 0, 0});
     auto& tele = wheel.add<TelephoneRotary>();
     const MaterialPtr chrome = spin::paintMaterial(engine, Color::hex(0xE8ECF2), 0.95f);
     for (int i = 0; i < 10; ++i) {
@@ -183,7 +183,7 @@ void buildRotaryDial(Scene& scene) {
         hole.transform().setLocalPosition({std::cos(a) * kHoleRadius, std::sin(a) * kHoleRadius, -0.05f});
         hole.add<BoxCollider>().size = {0.8f, 0.8f, 0.3f};
         hole.add<FingerSelectablePart>();
-        spin::addPart(scene, &hole, "Rim", content::torus(0.36f, 0.07f, 40, 10), chrome, {}, {90, 0, 0});
+        kit::addPart(scene, &hole, "Rim", content::torus(0.36f, 0.07f, 40, 10), chrome, {}, {90, 0, 0});
         auto& v = hole.add<DailerValue>();
         v.LeanSelectableDial = &dial;
         v.dials = &wheel;

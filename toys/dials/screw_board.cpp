@@ -120,8 +120,8 @@ MaterialPtr buttonFace(Engine& engine, const char* key, Color color, bool plus) 
 /// A screw head facing the camera (a slot across it) under `parent`.
 SceneObject& addHead(Scene& scene, SceneObject* parent, const MaterialPtr& steel, const MaterialPtr& slot) {
     auto& head = scene.createObject("Head", parent);
-    spin::addPart(scene, &head, "Dome", content::cylinder(0.42f, 0.18f, 40), steel, {}, {90, 0, 0});
-    spin::addPart(scene, &head, "Slot", content::box({0.62f, 0.1f, 0.06f}), slot, {0, 0, -0.1f});
+    kit::addPart(scene, &head, "Dome", content::cylinder(0.42f, 0.18f, 40), steel, {}, {90, 0, 0});
+    kit::addPart(scene, &head, "Slot", content::box({0.62f, 0.1f, 0.06f}), slot, {0, 0, -0.1f});
     return head;
 }
 
@@ -146,8 +146,8 @@ void buildScrewBoard(Scene& scene) {
     const Vec2 boardSize{step.x * float(cols) + 0.4f, step.y * float(rows) + 0.2f};
     const float boardY = tall ? -0.3f : -0.2f;
     auto& board =
-        spin::addPart(scene, nullptr, "Board", content::roundedBox({boardSize.x, boardSize.y, 0.5f}, 0.2f),
-                      wood, {0, boardY, 0.35f});
+        kit::addPart(scene, nullptr, "Board", content::roundedBox({boardSize.x, boardSize.y, 0.5f}, 0.2f),
+                     wood, {0, boardY, 0.35f});
     board.setLayer(kWallLayer);
     board.add<BoxCollider>().size = {boardSize.x, boardSize.y, 0.5f};
 
@@ -161,8 +161,8 @@ void buildScrewBoard(Scene& scene) {
             hole.transform().setPosition(at);
             hole.add<BoxCollider>().size = {1.5f, 1.8f, 0.2f};
             auto& holder = hole.add<ScrewHolder>();
-            spin::addPart(scene, &hole, "Socket", content::cylinder(0.3f, 0.05f, 32), dark, {0, 0.15f, 0.08f},
-                          {90, 0, 0});
+            kit::addPart(scene, &hole, "Socket", content::cylinder(0.3f, 0.05f, 32), dark, {0, 0.15f, 0.08f},
+                         {90, 0, 0});
             auto& shown = scene.createObject("Screw", &hole);
             shown.transform().setLocalPosition({0, 0.15f, 0});
             holder.screw = &shown;
@@ -174,8 +174,8 @@ void buildScrewBoard(Scene& scene) {
                 float x;
             } buttons[] = {{"Loosen", kOffLayer, off, -0.38f}, {"Tighten", kOnLayer, on, 0.38f}};
             for (const auto& b : buttons) {
-                auto& button = spin::addPart(scene, &shown, b.name, content::quad(0.5f, 0.5f), b.face,
-                                             {b.x, -0.78f, -0.1f});
+                auto& button = kit::addPart(scene, &shown, b.name, content::quad(0.5f, 0.5f), b.face,
+                                            {b.x, -0.78f, -0.1f});
                 button.setLayer(b.layer);
                 button.add<BoxCollider>().size = {0.5f, 0.5f, 0.1f};
                 button.get<MeshRenderer>()->castShadows = false;
@@ -187,7 +187,7 @@ void buildScrewBoard(Scene& scene) {
     auto& loose = scene.createObject("LooseScrew");
     loose.transform().setPosition({0, boardY, -0.4f}); // between the holes, on the bare board
     addHead(scene, &loose, steel, slot);
-    spin::addPart(scene, &loose, "Shank", content::cone(0.18f, 0.9f, 24), steel, {0, 0, 0.5f}, {90, 0, 0});
+    kit::addPart(scene, &loose, "Shank", content::cone(0.18f, 0.9f, 24), steel, {0, 0, 0.5f}, {90, 0, 0});
     toy.Screw = &loose;
     toy.RotationSpeed = 180;
     toy.Click = spin::addClickSound(scene.createObject("Click"));

@@ -3,6 +3,7 @@
 #include "app/look.h"
 #include "app/settings_bar.h"
 #include "engine/core/engine.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/ui.h"
 
@@ -68,6 +69,21 @@ ui::Text& counterLabel(SceneObject& canvas, const std::string& text) {
     t.alignment = ui::Alignment::MiddleCenter;
     t.color = Color::hex(0x3A2E7A);
     return t;
+}
+
+} // namespace fb::kit
+
+namespace fb::kit {
+
+SceneObject& addPart(Scene& scene, SceneObject* parent, std::string name, MeshPtr mesh, MaterialPtr material,
+                     Vec3 at, Vec3 angles) {
+    auto& o = scene.createObject(std::move(name), parent);
+    o.transform().setLocalPosition(at);
+    o.transform().setLocalEulerAngles(angles);
+    auto& r = o.add<MeshRenderer>();
+    r.mesh = std::move(mesh);
+    r.setSharedMaterial(std::move(material));
+    return o;
 }
 
 } // namespace fb::kit

@@ -14,6 +14,8 @@
 
 #include "engine/core/camera.h"
 #include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
 
 #include <string>
 
@@ -64,5 +66,9 @@ Stage makeStage(Scene& scene, const StageOptions& options = {});
 /// A big counter (or score) on a white pill at the top centre of `canvas`
 /// ("CounterPanel" holding the text "Counter").
 ui::Text& counterLabel(SceneObject& canvas, const std::string& text);
+/// A part of the toy: an object under `parent` (a root when null) drawing
+/// `mesh` in `material`, at local `at`, turned by Euler `angles`.
+SceneObject& addPart(Scene& scene, SceneObject* parent, std::string name, MeshPtr mesh, MaterialPtr material,
+                     Vec3 at = {}, Vec3 angles = {});
 
 } // namespace fb::kit

@@ -112,26 +112,22 @@ void buildBoxingBag(Scene& scene) {
     auto lit = [&](uint32_t rgb, float gloss) {
         return content::litMaterial(engine, Color::hex(rgb), gloss);
     };
-    auto solid = [&](const char* name, SceneObject* parent, MeshPtr mesh, MaterialPtr mat,
-                     Vec3 at) -> SceneObject& {
-        auto& o = scene.createObject(name, parent);
-        o.transform().setLocalPosition(at);
-        auto& r = o.add<MeshRenderer>();
-        r.mesh = std::move(mesh);
-        r.setSharedMaterial(std::move(mat));
-        return o;
-    };
-    solid("Floor", nullptr, content::box({30, 0.4f, 10}), lit(0x8E6B4A, 0.3f), {0, -3.9f, 2});
-    solid("Beam", nullptr, content::box({30, 0.5f, 0.6f}), lit(0x3B3F4A, 0.5f), {0, 3.6f, 0});
+    kit::addPart(scene, nullptr, "Floor", content::box({30, 0.4f, 10}), lit(0x8E6B4A, 0.3f), {0, -3.9f, 2});
+    kit::addPart(scene, nullptr, "Beam", content::box({30, 0.5f, 0.6f}), lit(0x3B3F4A, 0.5f), {0, 3.6f, 0});
 
     auto& pivot = scene.createObject("BagPivot");
     pivot.transform().setPosition({0, 3.35f, 0});
     auto& swing = pivot.add<BagSwing>();
-    solid("Chain", &pivot, content::cylinder(0.05f, 1.3f, 8), lit(0xB8BCC6, 0.9f), {0, -0.65f, 0});
-    auto& bag = solid("Bag", &pivot, content::capsule(1.15f, 4.6f, 32), lit(0xD7263D, 0.75f), {0, -3.6f, 0});
-    solid("TopBand", &bag, content::cylinder(1.17f, 0.35f, 32), lit(0x1E1E24, 0.6f), {0, 1.1f, 0});
-    solid("BottomBand", &bag, content::cylinder(1.17f, 0.35f, 32), lit(0x1E1E24, 0.6f), {0, -1.1f, 0});
-    solid("Label", &bag, content::box({1.2f, 0.5f, 0.05f}), lit(0xFFFFFF, 0.4f), {0, 0.1f, -1.13f});
+    kit::addPart(scene, &pivot, "Chain", content::cylinder(0.05f, 1.3f, 8), lit(0xB8BCC6, 0.9f),
+                 {0, -0.65f, 0});
+    auto& bag = kit::addPart(scene, &pivot, "Bag", content::capsule(1.15f, 4.6f, 32), lit(0xD7263D, 0.75f),
+                             {0, -3.6f, 0});
+    kit::addPart(scene, &bag, "TopBand", content::cylinder(1.17f, 0.35f, 32), lit(0x1E1E24, 0.6f),
+                 {0, 1.1f, 0});
+    kit::addPart(scene, &bag, "BottomBand", content::cylinder(1.17f, 0.35f, 32), lit(0x1E1E24, 0.6f),
+                 {0, -1.1f, 0});
+    kit::addPart(scene, &bag, "Label", content::box({1.2f, 0.5f, 0.05f}), lit(0xFFFFFF, 0.4f),
+                 {0, 0.1f, -1.13f});
     // The six zones across the bag's front: three columns, two rows.
     for (const char* zone : BagSwing::kZones) {
         const std::string_view z = zone;

@@ -202,15 +202,6 @@ void buildNailHammer(Scene& scene) {
     auto lit = [&](uint32_t rgb, float gloss) {
         return content::litMaterial(engine, Color::hex(rgb), gloss);
     };
-    auto solid = [&](const char* name, SceneObject* parent, MeshPtr mesh, MaterialPtr mat,
-                     Vec3 at) -> SceneObject& {
-        auto& o = scene.createObject(name, parent);
-        o.transform().setLocalPosition(at);
-        auto& r = o.add<MeshRenderer>();
-        r.mesh = std::move(mesh);
-        r.setSharedMaterial(std::move(mat));
-        return o;
-    };
 
     auto& toy = scene.createObject("NailHammer").add<NailHammer>();
     const MaterialPtr out = lit(0xC9D1DC, 0.95f), in = lit(0xF2B33D, 0.9f), shaft = lit(0x9AA3AE, 0.9f);
@@ -222,12 +213,12 @@ void buildNailHammer(Scene& scene) {
     for (int b = 0; b < 3; ++b) {
         constexpr const char* kNames[] = {"Board1", "Board2", "Board3"};
         auto& board = scene.createObject(kNames[b]);
-        auto& face = solid("Plank", &board, plank, wood[b], {0, 0, 0});
+        auto& face = kit::addPart(scene, &board, "Plank", plank, wood[b], {0, 0, 0});
         face.setLayer(kBoardLayer);
         face.add<BoxCollider>().size = {8, 5, 0.6f};
         for (int g = 0; g < 4; ++g) // a few grain lines across the face
-            solid("Grain", &board, grain, wood[(b + 1) % 3],
-                  {0, -1.8f + 1.2f * float(g), kBoardFront - 0.01f});
+            kit::addPart(scene, &board, "Grain", grain, wood[(b + 1) % 3],
+                         {0, -1.8f + 1.2f * float(g), kBoardFront - 0.01f});
         auto& nails = board.add<NoOfNails>();
         nails.kilniklahowa = out;
         nails.NailsLenght = layouts[b].second;
@@ -240,9 +231,9 @@ void buildNailHammer(Scene& scene) {
             nail.add<ResetNailPosition>().Position = start;
             auto& c = nail.add<BoxCollider>();
             c.size = {0.6f, 0.6f, 0.4f};
-            auto& h = solid("Head", &nail, head, out, {0, 0, 0});
+            auto& h = kit::addPart(scene, &nail, "Head", head, out, {0, 0, 0});
             h.transform().setLocalEulerAngles({90, 0, 0});
-            auto& p = solid("Shaft", &nail, pin, shaft, {0, 0, kStickOut * 0.5f});
+            auto& p = kit::addPart(scene, &nail, "Shaft", pin, shaft, {0, 0, kStickOut * 0.5f});
             p.transform().setLocalEulerAngles({90, 0, 0});
             nails.BX.push_back(&c);
         }
@@ -256,11 +247,12 @@ void buildNailHammer(Scene& scene) {
     arm.transform().setLocalPosition({0, -2.6f, -0.45f});
     auto& swing = arm.add<HammerSwing>();
     swing.transform().setLocalEulerAngles({HammerSwing::kRest, 0, 0});
-    solid("Handle", &arm, content::cylinder(0.13f, 2.6f, 16), lit(0x8B4A2B, 0.4f), {0, 1.3f, 0});
-    solid("Grip", &arm, content::cylinder(0.16f, 0.9f, 16), lit(0x222831, 0.5f), {0, 0.45f, 0});
-    auto& hd =
-        solid("HammerHead", &arm, content::box({0.5f, 0.5f, 1.1f}), lit(0x5B6470, 0.95f), {0, 2.75f, 0});
-    solid("Face", &hd, content::cylinder(0.3f, 0.1f, 20), lit(0xDDE3EA, 1.0f), {0, 0, 0.55f})
+    kit::addPart(scene, &arm, "Handle", content::cylinder(0.13f, 2.6f, 16), lit(0x8B4A2B, 0.4f),
+                 {0, 1.3f, 0});
+    kit::addPart(scene, &arm, "Grip", content::cylinder(0.16f, 0.9f, 16), lit(0x222831, 0.5f), {0, 0.45f, 0});
+    auto& hd = kit::addPart(scene, &arm, "HammerHead", content::box({0.5f, 0.5f, 1.1f}), lit(0x5B6470, 0.95f),
+                            {0, 2.75f, 0});
+    kit::addPart(scene, &hd, "Face", content::cylinder(0.3f, 0.1f, 20), lit(0xDDE3EA, 1.0f), {0, 0, 0.55f})
         .transform()
         .setLocalEulerAngles({90, 0, 0});
     toy.Hammer = &hammer;

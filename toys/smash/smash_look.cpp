@@ -9,6 +9,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
 #include "toys/kit/feedback.h"
+#include "toys/kit/stage.h"
 
 #include <algorithm>
 #include <array>
@@ -64,12 +65,8 @@ MaterialPtr filamentMaterial(Engine& engine) {
 }
 
 void addPart(SceneObject& parent, const char* name, MeshPtr mesh, MaterialPtr mat, Vec3 at, bool shadows) {
-    auto& o = parent.scene().createObject(name, &parent);
-    o.transform().setLocalPosition(at);
-    auto& r = o.add<MeshRenderer>();
-    r.mesh = std::move(mesh);
-    r.setSharedMaterial(std::move(mat));
-    r.castShadows = shadows;
+    SceneObject& o = kit::addPart(parent.scene(), &parent, name, std::move(mesh), std::move(mat), at);
+    o.get<MeshRenderer>()->castShadows = shadows;
 }
 
 } // namespace

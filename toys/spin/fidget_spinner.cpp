@@ -104,20 +104,20 @@ void buildFidgetSpinner(Scene& scene) {
     content::ExtrudeOptions bevel;
     bevel.bevel = 0.06f;
     const MeshPtr frame = content::extrude(content::radialOutline(lobes, {0, 0}, 2.0f, 240), 0.34f, bevel);
-    addPart(scene, &spinner, "Body", frame, paintMaterial(engine, Color::hex(0x27B5F5), 0.85f), {});
+    kit::addPart(scene, &spinner, "Body", frame, paintMaterial(engine, Color::hex(0x27B5F5), 0.85f), {});
     const MaterialPtr steel = paintMaterial(engine, Color::hex(0xDCE3EA), 0.95f);
     const MaterialPtr weight = paintMaterial(engine, Color::hex(0xFFB23F), 0.8f);
     const MeshPtr ring = content::torus(0.36f, 0.07f, 48, 16);
     const MeshPtr disc = content::cylinder(0.3f, 0.4f, 40);
     for (int i = 0; i < 3; ++i) {
         const Vec2 c = paint::rotated({0, kArm}, 120.0f * float(i));
-        addPart(scene, &spinner, "Weight", disc, weight, {c.x, c.y, 0}, {90, 0, 0});
-        addPart(scene, &spinner, "Rim", ring, steel, {c.x, c.y, -0.2f}, {90, 0, 0});
+        kit::addPart(scene, &spinner, "Weight", disc, weight, {c.x, c.y, 0}, {90, 0, 0});
+        kit::addPart(scene, &spinner, "Rim", ring, steel, {c.x, c.y, -0.2f}, {90, 0, 0});
     }
-    addPart(scene, &spinner, "Bearing", content::torus(0.42f, 0.08f, 48, 16), steel, {0, 0, -0.2f},
-            {90, 0, 0});
-    addPart(scene, &spinner, "Cap", content::cylinder(0.34f, 0.5f, 40),
-            paintMaterial(engine, Color::hex(0xFF5A8A), 0.9f), {0, 0, -0.05f}, {90, 0, 0});
+    kit::addPart(scene, &spinner, "Bearing", content::torus(0.42f, 0.08f, 48, 16), steel, {0, 0, -0.2f},
+                 {90, 0, 0});
+    kit::addPart(scene, &spinner, "Cap", content::cylinder(0.34f, 0.5f, 40),
+                 paintMaterial(engine, Color::hex(0xFF5A8A), 0.9f), {0, 0, -0.05f}, {90, 0, 0});
 
     auto& toy = spinner.add<FidgetSpinner>();
     toy.SpinnerSound = &addSource(scene.createObject("SpinnerSound"), whirrClip(engine), 0, true);

@@ -172,38 +172,39 @@ SceneObject& addItem(Scene& scene, const char* name, int kind, const MaterialPtr
     const MaterialPtr eye = paintMaterial(engine, Color::hex(0x222233), 0.8f);
     switch (kind) {
     case 0: { // a rubber duck
-        addPart(scene, &item, "Body", content::sphere(0.85f, 32, 16), toy, {0, 0.7f, 0})
+        kit::addPart(scene, &item, "Body", content::sphere(0.85f, 32, 16), toy, {0, 0.7f, 0})
             .transform()
             .setLocalScale({1.3f, 0.85f, 1.0f});
-        addPart(scene, &item, "Head", content::sphere(0.5f, 28, 14), toy, {0.55f, 1.55f, 0});
-        addPart(scene, &item, "Beak", content::cone(0.2f, 0.45f, 20),
-                paintMaterial(engine, Color::hex(0xFF8A1F)), {1.05f, 1.5f, 0}, {0, 0, -90});
-        addPart(scene, &item, "Eye", content::sphere(0.07f, 12, 6), eye, {0.8f, 1.7f, -0.38f});
+        kit::addPart(scene, &item, "Head", content::sphere(0.5f, 28, 14), toy, {0.55f, 1.55f, 0});
+        kit::addPart(scene, &item, "Beak", content::cone(0.2f, 0.45f, 20),
+                     paintMaterial(engine, Color::hex(0xFF8A1F)), {1.05f, 1.5f, 0}, {0, 0, -90});
+        kit::addPart(scene, &item, "Eye", content::sphere(0.07f, 12, 6), eye, {0.8f, 1.7f, -0.38f});
         box.size = {2.4f, 2.0f, 1.8f};
         box.center = {0.1f, 1.0f, 0};
         break;
     }
     case 1: // a bouncy ball
-        addPart(scene, &item, "Ball", content::sphere(0.95f, 40, 20), toy, {0, 0.95f, 0});
+        kit::addPart(scene, &item, "Ball", content::sphere(0.95f, 40, 20), toy, {0, 0.95f, 0});
         box.size = {1.9f, 1.9f, 1.9f};
         box.center = {0, 0.95f, 0};
         break;
     case 2: // a jelly cube
-        addPart(scene, &item, "Cube", content::roundedBox({1.7f, 1.7f, 1.7f}, 0.3f), toy, {0, 0.85f, 0});
+        kit::addPart(scene, &item, "Cube", content::roundedBox({1.7f, 1.7f, 1.7f}, 0.3f), toy, {0, 0.85f, 0});
         box.size = {1.7f, 1.7f, 1.7f};
         box.center = {0, 0.85f, 0};
         break;
     case 3: // a can
-        addPart(scene, &item, "Can", content::cylinder(0.75f, 1.9f, 40), toy, {0, 0.95f, 0});
-        addPart(scene, &item, "Lid", content::torus(0.7f, 0.06f, 40, 8),
-                paintMaterial(engine, Color::hex(0xDCE3EA), 0.9f), {0, 1.9f, 0});
+        kit::addPart(scene, &item, "Can", content::cylinder(0.75f, 1.9f, 40), toy, {0, 0.95f, 0});
+        kit::addPart(scene, &item, "Lid", content::torus(0.7f, 0.06f, 40, 8),
+                     paintMaterial(engine, Color::hex(0xDCE3EA), 0.9f), {0, 1.9f, 0});
         box.size = {1.5f, 1.9f, 1.5f};
         box.center = {0, 0.95f, 0};
         break;
     default: // a smiling block
-        addPart(scene, &item, "Block", content::roundedBox({2.2f, 1.5f, 1.4f}, 0.35f), toy, {0, 0.75f, 0});
+        kit::addPart(scene, &item, "Block", content::roundedBox({2.2f, 1.5f, 1.4f}, 0.35f), toy,
+                     {0, 0.75f, 0});
         for (float x : {-0.4f, 0.4f})
-            addPart(scene, &item, "Eye", content::sphere(0.12f, 12, 6), eye, {x, 1.0f, -0.68f});
+            kit::addPart(scene, &item, "Eye", content::sphere(0.12f, 12, 6), eye, {x, 1.0f, -0.68f});
         box.size = {2.2f, 1.5f, 1.4f};
         box.center = {0, 0.75f, 0};
         break;
@@ -227,23 +228,25 @@ void buildHydraulicPress(Scene& scene) {
     const MaterialPtr steel = paintMaterial(engine, Color::hex(0xC5CCD6), 0.9f);
     const MaterialPtr paint = paintMaterial(engine, Color::hex(0xFFB627), 0.75f);
     const MaterialPtr dark = paintMaterial(engine, Color::hex(0x3B4352), 0.6f);
-    addPart(scene, nullptr, "Base", content::roundedBox({7.4f, 1.0f, 2.6f}, 0.15f), paint,
-            {0, anvilTop - 0.9f, 0});
-    addPart(scene, nullptr, "Anvil", content::roundedBox({4.4f, 0.4f, 2.2f}, 0.08f), dark,
-            {0, anvilTop - 0.2f, 0});
+    kit::addPart(scene, nullptr, "Base", content::roundedBox({7.4f, 1.0f, 2.6f}, 0.15f), paint,
+                 {0, anvilTop - 0.9f, 0});
+    kit::addPart(scene, nullptr, "Anvil", content::roundedBox({4.4f, 0.4f, 2.2f}, 0.08f), dark,
+                 {0, anvilTop - 0.2f, 0});
     for (float x : {-3.1f, 3.1f})
-        addPart(scene, nullptr, "Column", content::cylinder(0.3f, 8.0f, 24), steel, {x, 0.2f, 0});
-    addPart(scene, nullptr, "Crown", content::roundedBox({7.4f, 1.2f, 2.6f}, 0.15f), paint, {0, 4.2f, 0});
-    addPart(scene, nullptr, "Cylinder", content::cylinder(0.75f, 2.4f, 32), dark, {0, 2.6f, 0});
-    auto& stripes = addPart(scene, nullptr, "Stripes", content::roundedBox({7.3f, 0.25f, 2.62f}, 0.05f),
-                            paintMaterial(engine, Color::hex(0x2D2A32), 0.5f), {0, anvilTop - 0.75f, -0.01f});
+        kit::addPart(scene, nullptr, "Column", content::cylinder(0.3f, 8.0f, 24), steel, {x, 0.2f, 0});
+    kit::addPart(scene, nullptr, "Crown", content::roundedBox({7.4f, 1.2f, 2.6f}, 0.15f), paint,
+                 {0, 4.2f, 0});
+    kit::addPart(scene, nullptr, "Cylinder", content::cylinder(0.75f, 2.4f, 32), dark, {0, 2.6f, 0});
+    auto& stripes =
+        kit::addPart(scene, nullptr, "Stripes", content::roundedBox({7.3f, 0.25f, 2.62f}, 0.05f),
+                     paintMaterial(engine, Color::hex(0x2D2A32), 0.5f), {0, anvilTop - 0.75f, -0.01f});
     stripes.get<MeshRenderer>()->castShadows = false;
 
     // The head, its bottom at its origin; the squashing trigger just below it.
     auto& head = scene.createObject("Head");
     head.transform().setPosition({0, 0, 0});
-    addPart(scene, &head, "Plate", content::roundedBox({4.6f, 0.7f, 2.3f}, 0.12f), steel, {0, 0.35f, 0});
-    addPart(scene, &head, "Rod", content::cylinder(0.42f, 4.4f, 28), steel, {0, 2.5f, 0});
+    kit::addPart(scene, &head, "Plate", content::roundedBox({4.6f, 0.7f, 2.3f}, 0.12f), steel, {0, 0.35f, 0});
+    kit::addPart(scene, &head, "Rod", content::cylinder(0.42f, 4.4f, 28), steel, {0, 2.5f, 0});
     auto& zone = scene.createObject("Squash", &head);
     zone.transform().setLocalPosition({0, -0.1f, 0});
     auto& zb = zone.add<RigidBody>();
@@ -331,20 +334,23 @@ void buildBrickMould(Scene& scene) {
     addBackdrop(scene, Color::hex(0xFFE2B8), Color::hex(0xD98C5F), 6, 60);
 
     const MaterialPtr wood = paintMaterial(engine, Color::hex(0xB97A45), 0.35f);
-    addPart(scene, nullptr, "Ground", content::roundedBox({12, 0.6f, 8}, 0.1f),
-            paintMaterial(engine, Color::hex(0xE8B27D), 0.2f), {0, -1.3f, 2});
+    kit::addPart(scene, nullptr, "Ground", content::roundedBox({12, 0.6f, 8}, 0.1f),
+                 paintMaterial(engine, Color::hex(0xE8B27D), 0.2f), {0, -1.3f, 2});
     // The mould turns about its front edge; the clay brick sits in it.
     auto& mould = scene.createObject("Mould");
     mould.transform().setPosition({0, -0.6f, -1.2f});
     auto& frame = scene.createObject("Frame", &mould);
     frame.transform().setLocalPosition({0, 0, 1.2f});
-    addPart(scene, &frame, "Floor", content::roundedBox({3.8f, 0.2f, 2.4f}, 0.05f), wood, {0, 0, 0});
+    kit::addPart(scene, &frame, "Floor", content::roundedBox({3.8f, 0.2f, 2.4f}, 0.05f), wood, {0, 0, 0});
     for (float x : {-1.8f, 1.8f})
-        addPart(scene, &frame, "Side", content::roundedBox({0.2f, 0.9f, 2.4f}, 0.05f), wood, {x, 0.45f, 0});
-    addPart(scene, &frame, "Back", content::roundedBox({3.8f, 0.9f, 0.2f}, 0.05f), wood, {0, 0.45f, 1.1f});
-    addPart(scene, &frame, "Handle", content::cylinder(0.1f, 1.2f, 16), wood, {2.4f, 0.5f, 0}, {0, 0, 90});
-    addPart(scene, &frame, "Clay", content::roundedBox({3.3f, 0.75f, 1.9f}, 0.12f),
-            paintMaterial(engine, Color::hex(0xC4512F), 0.3f), {0, 0.45f, 0.05f});
+        kit::addPart(scene, &frame, "Side", content::roundedBox({0.2f, 0.9f, 2.4f}, 0.05f), wood,
+                     {x, 0.45f, 0});
+    kit::addPart(scene, &frame, "Back", content::roundedBox({3.8f, 0.9f, 0.2f}, 0.05f), wood,
+                 {0, 0.45f, 1.1f});
+    kit::addPart(scene, &frame, "Handle", content::cylinder(0.1f, 1.2f, 16), wood, {2.4f, 0.5f, 0},
+                 {0, 0, 90});
+    kit::addPart(scene, &frame, "Clay", content::roundedBox({3.3f, 0.75f, 1.9f}, 0.12f),
+                 paintMaterial(engine, Color::hex(0xC4512F), 0.3f), {0, 0.45f, 0.05f});
 
     auto& toy = scene.createObject("BrickMaker").add<BrickMaker>();
     toy.objectToRotate = &mould;

@@ -185,19 +185,8 @@ SceneObject& addGlow(Scene& scene, SceneObject* parent, const char* name, Color 
         m->lit = false;
         return m;
     });
-    SceneObject& o = addPart(scene, parent, name, content::quad(size, size), mat, at);
+    SceneObject& o = kit::addPart(scene, parent, name, content::quad(size, size), mat, at);
     o.get<MeshRenderer>()->castShadows = false;
-    return o;
-}
-
-SceneObject& addPart(Scene& scene, SceneObject* parent, const char* name, MeshPtr mesh, MaterialPtr material,
-                     Vec3 at, Vec3 euler) {
-    auto& o = scene.createObject(name, parent);
-    o.transform().setLocalPosition(at);
-    o.transform().setLocalEulerAngles(euler);
-    auto& r = o.add<MeshRenderer>();
-    r.mesh = std::move(mesh);
-    r.setSharedMaterial(std::move(material));
     return o;
 }
 

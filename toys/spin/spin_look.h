@@ -47,9 +47,6 @@ MaterialPtr paintMaterial(Engine& engine, Color color, float gloss = 0.6f);
 MaterialPtr flatMaterial(Engine& engine, Color color);
 /// A soft additive halo of `color`, `size` across, facing the camera, under `parent`.
 SceneObject& addGlow(Scene& scene, SceneObject* parent, const char* name, Color color, float size, Vec3 at);
-/// A part under `parent` (or at the root): a mesh in a material, placed locally.
-SceneObject& addPart(Scene& scene, SceneObject* parent, const char* name, MeshPtr mesh, MaterialPtr material,
-                     Vec3 at, Vec3 euler = {});
 /// True when the engine's screen is held upright.
 bool portrait(Engine& engine);
 

@@ -86,7 +86,7 @@ namespace {
 /// A look of the pen: its button (at `buttonY`, snapping down when the look
 /// comes in) or its tip (out or in).
 SceneObject& penPart(Scene& scene, const char* name, MeshPtr mesh, MaterialPtr mat, Vec3 at, Vec3 snap) {
-    auto& o = spin::addPart(scene, nullptr, name, std::move(mesh), std::move(mat), at);
+    auto& o = kit::addPart(scene, nullptr, name, std::move(mesh), std::move(mat), at);
     auto clip = std::make_shared<AnimationClip>(name);
     clip->position("", {{0, at + snap}, {0.06f, at - snap * 0.3f}, {0.14f, at}}, Interpolation::Smooth);
     auto ctl = std::make_shared<AnimatorController>();
@@ -130,15 +130,15 @@ void buildClickyPen(Scene& scene) {
     // The barrel stands upright; the button is at the top, the tip at the bottom.
     const MaterialPtr barrel = spin::paintMaterial(engine, Color::hex(0x3D7BFF), 0.85f);
     const MaterialPtr chrome = spin::paintMaterial(engine, Color::hex(0xE4E8EE), 0.95f);
-    auto& pen = spin::addPart(scene, nullptr, "Pen", content::cylinder(0.42f, 5.0f, 40), barrel, {0, 0, 0});
+    auto& pen = kit::addPart(scene, nullptr, "Pen", content::cylinder(0.42f, 5.0f, 40), barrel, {0, 0, 0});
     pen.setLayer(kPenLayer);
     pen.add<BoxCollider>().size = {1.4f, 7.6f, 1.2f};
-    spin::addPart(scene, &pen, "Grip", content::cylinder(0.45f, 1.5f, 40),
-                  spin::paintMaterial(engine, Color::hex(0x24324F), 0.4f), {0, -1.6f, 0});
-    spin::addPart(scene, &pen, "Cone", content::cone(0.42f, 0.8f, 40), chrome, {0, -2.5f, 0}, {180, 0, 0});
-    spin::addPart(scene, &pen, "Clip", content::roundedBox({0.18f, 2.6f, 0.12f}, 0.05f), chrome,
-                  {0.35f, 1.3f, -0.45f});
-    spin::addPart(scene, &pen, "Band", content::cylinder(0.44f, 0.2f, 40), chrome, {0, 2.4f, 0});
+    kit::addPart(scene, &pen, "Grip", content::cylinder(0.45f, 1.5f, 40),
+                 spin::paintMaterial(engine, Color::hex(0x24324F), 0.4f), {0, -1.6f, 0});
+    kit::addPart(scene, &pen, "Cone", content::cone(0.42f, 0.8f, 40), chrome, {0, -2.5f, 0}, {180, 0, 0});
+    kit::addPart(scene, &pen, "Clip", content::roundedBox({0.18f, 2.6f, 0.12f}, 0.05f), chrome,
+                 {0.35f, 1.3f, -0.45f});
+    kit::addPart(scene, &pen, "Band", content::cylinder(0.44f, 0.2f, 40), chrome, {0, 2.4f, 0});
 
     const MeshPtr button = content::cylinder(0.26f, 0.8f, 32);
     const MaterialPtr red = spin::paintMaterial(engine, Color::hex(0xFF4F64), 0.85f);

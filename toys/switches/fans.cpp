@@ -11,7 +11,6 @@
 
 namespace fb::switches {
 
-using spin::addPart;
 using spin::paintMaterial;
 
 void FanRotation::onEnable() {
@@ -126,28 +125,31 @@ FanParts addFan(Scene& scene, const char* name, Vec3 at, const MaterialPtr& offM
     fan.transform().setPosition(at);
     const MaterialPtr shell = paintMaterial(engine, body, 0.8f);
     const MaterialPtr chrome = paintMaterial(engine, Color::hex(0xE4E8EE), 0.95f);
-    addPart(scene, &fan, "Base", content::roundedBox({2.6f, 0.45f, 1.4f}, 0.18f), shell, {0, -2.2f, 0});
-    addPart(scene, &fan, "Stand", content::cylinder(0.14f, 2.0f, 16), chrome, {0, -1.2f, 0.45f});
-    addPart(scene, &fan, "Motor", content::sphere(0.42f, 24, 12), shell, {0, 0, 0.35f});
-    addPart(scene, &fan, "Guard", content::torus(1.45f, 0.05f, 64, 10), chrome, {0, 0, -0.05f}, {90, 0, 0});
-    addPart(scene, &fan, "GuardBack", content::torus(1.45f, 0.05f, 64, 10), chrome, {0, 0, 0.2f}, {90, 0, 0});
+    kit::addPart(scene, &fan, "Base", content::roundedBox({2.6f, 0.45f, 1.4f}, 0.18f), shell, {0, -2.2f, 0});
+    kit::addPart(scene, &fan, "Stand", content::cylinder(0.14f, 2.0f, 16), chrome, {0, -1.2f, 0.45f});
+    kit::addPart(scene, &fan, "Motor", content::sphere(0.42f, 24, 12), shell, {0, 0, 0.35f});
+    kit::addPart(scene, &fan, "Guard", content::torus(1.45f, 0.05f, 64, 10), chrome, {0, 0, -0.05f},
+                 {90, 0, 0});
+    kit::addPart(scene, &fan, "GuardBack", content::torus(1.45f, 0.05f, 64, 10), chrome, {0, 0, 0.2f},
+                 {90, 0, 0});
     for (int i = 0; i < 8; ++i) { // the guard's spokes
         const Vec2 d = paint::rotated({0, 0.72f}, 22.5f + 45.0f * float(i));
-        addPart(scene, &fan, "Spoke", content::cylinder(0.025f, 1.45f, 8), chrome, {d.x, d.y, -0.05f},
-                {0, 0, 22.5f + 45.0f * float(i)});
+        kit::addPart(scene, &fan, "Spoke", content::cylinder(0.025f, 1.45f, 8), chrome, {d.x, d.y, -0.05f},
+                     {0, 0, 22.5f + 45.0f * float(i)});
     }
 
     auto& rotor = scene.createObject("Rotor", &fan);
     rotor.transform().setLocalPosition({0, 0, 0.05f});
     const MaterialPtr blade = paintMaterial(engine, paint::lighter(body, 0.45f).withAlpha(1), 0.7f);
     for (int i = 0; i < 4; ++i) {
-        auto& b = addPart(scene, &rotor, "Blade", content::sphere(0.5f, 24, 12), blade, {},
-                          {0, 25, 90.0f * float(i)});
+        auto& b = kit::addPart(scene, &rotor, "Blade", content::sphere(0.5f, 24, 12), blade, {},
+                               {0, 25, 90.0f * float(i)});
         b.transform().setLocalScale({0.8f, 1.4f, 0.12f});
         const Vec2 d = paint::rotated({0, 0.72f}, 90.0f * float(i));
         b.transform().setLocalPosition({d.x, d.y, 0});
     }
-    addPart(scene, &rotor, "Hub", content::cylinder(0.25f, 0.3f, 24), chrome, {0, 0, -0.05f}, {90, 0, 0});
+    kit::addPart(scene, &rotor, "Hub", content::cylinder(0.25f, 0.3f, 24), chrome, {0, 0, -0.05f},
+                 {90, 0, 0});
     auto& r = rotor.add<FanRotation>();
     r.audioSource = &spin::addSource(rotor, hum, 0, true);
 
@@ -159,11 +161,11 @@ FanParts addFan(Scene& scene, const char* name, Vec3 at, const MaterialPtr& offM
         b.setLayer(layer);
         b.transform().setLocalPosition({x, -1.95f, -0.2f});
         b.add<BoxCollider>().size = {0.8f, 0.5f, 0.8f};
-        up = &addPart(scene, &b, "Raised", content::cylinder(0.34f, 0.34f, 32), mat, {0, 0.1f, 0});
-        down = &addPart(scene, &b, "Pressed", content::cylinder(0.3f, 0.12f, 32), mat, {0, 0.0f, 0});
+        up = &kit::addPart(scene, &b, "Raised", content::cylinder(0.34f, 0.34f, 32), mat, {0, 0.1f, 0});
+        down = &kit::addPart(scene, &b, "Pressed", content::cylinder(0.3f, 0.12f, 32), mat, {0, 0.0f, 0});
         down->setActive(false);
-        auto& l = addPart(scene, &b, "Label", content::quad(0.7f, 0.35f),
-                          letters(engine, label, Color::white()), {0, -0.25f, -0.52f});
+        auto& l = kit::addPart(scene, &b, "Label", content::quad(0.7f, 0.35f),
+                               letters(engine, label, Color::white()), {0, -0.25f, -0.52f});
         l.get<MeshRenderer>()->castShadows = false;
     };
     button("OnButton", kOnLayer, -0.55f, onMat, "ON", parts.onUp, parts.onDown);

@@ -130,16 +130,16 @@ void buildGlassCrack(Scene& scene) {
     const float w = float(cols) * kPane, h = float(rows) * kPane;
     const MaterialPtr wood = spin::paintMaterial(engine, Color::hex(0xA8703F), 0.4f);
     for (float side : {-1.0f, 1.0f}) {
-        spin::addPart(scene, nullptr, "Frame", content::roundedBox({w + 0.9f, 0.45f, 0.4f}, 0.08f), wood,
-                      {0, side * (h * 0.5f + 0.22f), 0});
-        spin::addPart(scene, nullptr, "Frame", content::roundedBox({0.45f, h + 0.9f, 0.4f}, 0.08f), wood,
-                      {side * (w * 0.5f + 0.22f), 0, 0});
+        kit::addPart(scene, nullptr, "Frame", content::roundedBox({w + 0.9f, 0.45f, 0.4f}, 0.08f), wood,
+                     {0, side * (h * 0.5f + 0.22f), 0});
+        kit::addPart(scene, nullptr, "Frame", content::roundedBox({0.45f, h + 0.9f, 0.4f}, 0.08f), wood,
+                     {side * (w * 0.5f + 0.22f), 0, 0});
     }
-    auto& glass = spin::addPart(scene, nullptr, "Glass", content::quad(w, h),
-                                spin::flatMaterial(engine, Color(0.85f, 0.95f, 1, 0.22f)), {0, 0, 0.02f});
+    auto& glass = kit::addPart(scene, nullptr, "Glass", content::quad(w, h),
+                               spin::flatMaterial(engine, Color(0.85f, 0.95f, 1, 0.22f)), {0, 0, 0.02f});
     glass.get<MeshRenderer>()->castShadows = false;
-    spin::addPart(scene, nullptr, "Sheen", content::quad(w * 0.18f, h * 1.1f),
-                  spin::flatMaterial(engine, Color(1, 1, 1, 0.12f)), {-w * 0.2f, 0, 0.01f}, {0, 0, -25})
+    kit::addPart(scene, nullptr, "Sheen", content::quad(w * 0.18f, h * 1.1f),
+                 spin::flatMaterial(engine, Color(1, 1, 1, 0.12f)), {-w * 0.2f, 0, 0.01f}, {0, 0, -25})
         .get<MeshRenderer>()
         ->castShadows = false;
     for (int y = 0; y < rows; ++y)

@@ -10,7 +10,6 @@
 namespace fb::switches {
 
 using spin::addGlow;
-using spin::addPart;
 using spin::flatMaterial;
 using spin::paintMaterial;
 
@@ -92,38 +91,39 @@ void buildLightSwitch(Scene& scene) {
     auto& light = scene.createObject("Light");
     stage.light->transform().setParent(&light.transform());
     const float top = tall ? 4.6f : 3.0f;
-    addPart(scene, nullptr, "Cord", content::cylinder(0.03f, 3, 12),
-            paintMaterial(engine, Color::hex(0x3A3340)), {0, top + 1.6f, 0.5f});
-    addPart(scene, nullptr, "Shade", content::cone(0.75f, 0.6f, 40, false),
-            paintMaterial(engine, Color::hex(0x2F6F73), 0.7f), {0, top - 0.1f, 0.5f}, {180, 0, 0});
-    addPart(scene, &light, "Bulb", content::sphere(0.28f, 24, 12), flatMaterial(engine, Color::hex(0xFFF6C8)),
-            {0, top - 0.25f, 0.5f});
+    kit::addPart(scene, nullptr, "Cord", content::cylinder(0.03f, 3, 12),
+                 paintMaterial(engine, Color::hex(0x3A3340)), {0, top + 1.6f, 0.5f});
+    kit::addPart(scene, nullptr, "Shade", content::cone(0.75f, 0.6f, 40, false),
+                 paintMaterial(engine, Color::hex(0x2F6F73), 0.7f), {0, top - 0.1f, 0.5f}, {180, 0, 0});
+    kit::addPart(scene, &light, "Bulb", content::sphere(0.28f, 24, 12),
+                 flatMaterial(engine, Color::hex(0xFFF6C8)), {0, top - 0.25f, 0.5f});
     addGlow(scene, &light, "Glow", Color::hex(0xFFC86A).withAlpha(0.9f), 4.5f, {0, top - 0.25f, 0.2f});
     pointLight(scene, &light, "Lamp Light", Color::hex(0xFFE0A8), 1.4f, 14, {0, top - 0.6f, -1.5f});
 
     // The plate and its rocker lever (turned so the lever rocks about its z axis).
     const Vec3 plateAt{0, tall ? -0.8f : -0.6f, 0};
-    addPart(scene, nullptr, "Plate", content::roundedBox({1.8f, 2.8f, 0.16f}, 0.12f),
-            paintMaterial(engine, Color::hex(0xFAF7F2), 0.8f), plateAt + Vec3{0, 0, 0.05f});
+    kit::addPart(scene, nullptr, "Plate", content::roundedBox({1.8f, 2.8f, 0.16f}, 0.12f),
+                 paintMaterial(engine, Color::hex(0xFAF7F2), 0.8f), plateAt + Vec3{0, 0, 0.05f});
     for (float y : {1.1f, -1.1f})
-        addPart(scene, nullptr, "Screw", content::cylinder(0.07f, 0.05f, 16),
-                paintMaterial(engine, Color::hex(0xB8BCC6), 0.9f), plateAt + Vec3{0, y, -0.05f}, {90, 0, 0});
+        kit::addPart(scene, nullptr, "Screw", content::cylinder(0.07f, 0.05f, 16),
+                     paintMaterial(engine, Color::hex(0xB8BCC6), 0.9f), plateAt + Vec3{0, y, -0.05f},
+                     {90, 0, 0});
     auto& pivot = scene.createObject("Rocker");
     pivot.transform().setPosition(plateAt + Vec3{0, 0, -0.08f});
     pivot.transform().setEulerAngles({0, 90, 0});
-    auto& lever = addPart(scene, &pivot, "Switch", content::roundedBox({0.42f, 1.35f, 0.8f}, 0.12f),
-                          paintMaterial(engine, Color::hex(0xFFFFFF), 0.85f), {});
+    auto& lever = kit::addPart(scene, &pivot, "Switch", content::roundedBox({0.42f, 1.35f, 0.8f}, 0.12f),
+                               paintMaterial(engine, Color::hex(0xFFFFFF), 0.85f), {});
     lever.setLayer(kSwitchLayer);
     lever.add<BoxCollider>().size = {0.42f, 1.35f, 0.8f};
     // The lit and the dark look: a dot at the top of the lever, and the room dimmed.
-    auto& lit = addPart(scene, &lever, "LightButton", content::sphere(0.09f, 16, 8),
-                        flatMaterial(engine, Color::hex(0xFF8A2A)), {0.2f, 0.45f, 0});
+    auto& lit = kit::addPart(scene, &lever, "LightButton", content::sphere(0.09f, 16, 8),
+                             flatMaterial(engine, Color::hex(0xFF8A2A)), {0.2f, 0.45f, 0});
     addGlow(scene, &lit, "DotGlow", Color::hex(0xFF8A2A), 0.6f, {0, 0, 0});
     lit.setActive(false);
-    auto& dark = addPart(scene, &lever, "LightBlack", content::sphere(0.09f, 16, 8),
-                         paintMaterial(engine, Color::hex(0x5A4E4E), 0.5f), {0.2f, 0.45f, 0});
-    auto& dim = addPart(scene, &dark, "Dim", content::quad(60, 60),
-                        flatMaterial(engine, Color(0.04f, 0.03f, 0.1f, 0.78f)), {});
+    auto& dark = kit::addPart(scene, &lever, "LightBlack", content::sphere(0.09f, 16, 8),
+                              paintMaterial(engine, Color::hex(0x5A4E4E), 0.5f), {0.2f, 0.45f, 0});
+    auto& dim = kit::addPart(scene, &dark, "Dim", content::quad(60, 60),
+                             flatMaterial(engine, Color(0.04f, 0.03f, 0.1f, 0.78f)), {});
     dim.transform().setPosition({0, 0, 3.5f});
     dim.transform().setRotation(Quat::identity());
     dim.get<MeshRenderer>()->castShadows = false;
@@ -147,16 +147,18 @@ void buildLamp(Scene& scene) {
     // The lamp: a round foot, an arm and a shade.
     const Vec3 foot{0, tall ? -2.6f : -1.9f, 0};
     const MaterialPtr body = paintMaterial(engine, Color::hex(0xF5F1EA), 0.85f);
-    addPart(scene, nullptr, "Foot", content::cylinder(1.6f, 0.35f, 48), body, foot, {-12, 0, 0});
-    addPart(scene, nullptr, "Arm", content::cylinder(0.1f, 3.2f, 16),
-            paintMaterial(engine, Color::hex(0xC9CED8), 0.9f), foot + Vec3{-0.6f, 1.7f, 0.2f}, {0, 0, -14});
-    addPart(scene, nullptr, "Shade", content::cone(1.3f, 1.3f, 48, false),
-            paintMaterial(engine, Color::hex(0x3FB8AF), 0.7f), foot + Vec3{-1.1f, 3.6f, 0.2f}, {180, 0, -20});
+    kit::addPart(scene, nullptr, "Foot", content::cylinder(1.6f, 0.35f, 48), body, foot, {-12, 0, 0});
+    kit::addPart(scene, nullptr, "Arm", content::cylinder(0.1f, 3.2f, 16),
+                 paintMaterial(engine, Color::hex(0xC9CED8), 0.9f), foot + Vec3{-0.6f, 1.7f, 0.2f},
+                 {0, 0, -14});
+    kit::addPart(scene, nullptr, "Shade", content::cone(1.3f, 1.3f, 48, false),
+                 paintMaterial(engine, Color::hex(0x3FB8AF), 0.7f), foot + Vec3{-1.1f, 3.6f, 0.2f},
+                 {180, 0, -20});
 
     const Vec3 bulbAt = foot + Vec3{-1.3f, 3.1f, 0.1f};
     auto& light = scene.createObject("Light");
-    addPart(scene, &light, "Bulb", content::sphere(0.34f, 24, 12), flatMaterial(engine, Color::hex(0xFFF8E0)),
-            bulbAt);
+    kit::addPart(scene, &light, "Bulb", content::sphere(0.34f, 24, 12),
+                 flatMaterial(engine, Color::hex(0xFFF8E0)), bulbAt);
     addGlow(scene, &light, "Glow", Color::hex(0xFFF1C8).withAlpha(0.8f), 3.0f,
             bulbAt + Vec3{0, -0.2f, -0.4f});
     pointLight(scene, &light, "Lamp Light", Color::hex(0xFFF1D6), 1.1f, 9, bulbAt + Vec3{0, -0.8f, -1.2f});
@@ -182,17 +184,17 @@ void buildLamp(Scene& scene) {
     sw.setLayer(kSwitchLayer);
     sw.transform().setPosition(foot + Vec3{0.9f, 0.35f, -0.5f});
     sw.add<BoxCollider>().size = {0.8f, 0.5f, 0.6f};
-    auto& on = addPart(scene, &sw, "SwitchOn", content::roundedBox({0.6f, 0.22f, 0.45f}, 0.08f),
-                       paintMaterial(engine, Color::hex(0x2ECC71), 0.8f), {0, -0.05f, 0});
-    auto& off = addPart(scene, &sw, "SwitchOff", content::roundedBox({0.6f, 0.38f, 0.45f}, 0.08f),
-                        paintMaterial(engine, Color::hex(0xE84855), 0.8f), {0, 0.03f, 0});
+    auto& on = kit::addPart(scene, &sw, "SwitchOn", content::roundedBox({0.6f, 0.22f, 0.45f}, 0.08f),
+                            paintMaterial(engine, Color::hex(0x2ECC71), 0.8f), {0, -0.05f, 0});
+    auto& off = kit::addPart(scene, &sw, "SwitchOff", content::roundedBox({0.6f, 0.38f, 0.45f}, 0.08f),
+                             paintMaterial(engine, Color::hex(0xE84855), 0.8f), {0, 0.03f, 0});
     off.setActive(false);
     const int layers[3] = {kRedLayer, kYellowLayer, kBlueLayer};
     const char* buttonNames[3] = {"RedButton", "YellowButton", "BlueButton"};
     for (int i = 0; i < 3; ++i) {
-        auto& b = addPart(scene, nullptr, buttonNames[i], content::cylinder(0.26f, 0.22f, 32),
-                          paintMaterial(engine, tints[i].color, 0.85f),
-                          foot + Vec3{-0.9f + 0.62f * float(i) - 0.35f, 0.32f, -0.85f});
+        auto& b = kit::addPart(scene, nullptr, buttonNames[i], content::cylinder(0.26f, 0.22f, 32),
+                               paintMaterial(engine, tints[i].color, 0.85f),
+                               foot + Vec3{-0.9f + 0.62f * float(i) - 0.35f, 0.32f, -0.85f});
         b.setLayer(layers[i]);
         b.add<BoxCollider>().size = {0.55f, 0.4f, 0.55f};
     }

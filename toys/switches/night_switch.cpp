@@ -86,8 +86,8 @@ void buildNightLight(Scene& scene) {
     // The moon lamp: lit and glowing with stars when on, a pale shape when off.
     const Vec3 moonAt = tall ? Vec3{0, 2.4f, 0.5f} : Vec3{-2.4f, 0.3f, 0.5f};
     auto& on = scene.createObject("On");
-    spin::addPart(scene, &on, "Moon", content::sphere(1.2f, 40, 20),
-                  spin::flatMaterial(engine, Color::hex(0xFFF2B0)), moonAt);
+    kit::addPart(scene, &on, "Moon", content::sphere(1.2f, 40, 20),
+                 spin::flatMaterial(engine, Color::hex(0xFFF2B0)), moonAt);
     spin::addGlow(scene, &on, "Glow", Color::hex(0xFFD86B).withAlpha(0.8f), 7, moonAt + Vec3{0, 0, 0.3f});
     const Vec3 stars[] = {{-4.5f, 2.8f, 2},  {3.6f, 3.1f, 2}, {4.8f, -1.9f, 2},
                           {-4.1f, -2.6f, 2}, {1.2f, 3.5f, 2}, {-1.4f, -3.4f, 2}};
@@ -95,24 +95,24 @@ void buildNightLight(Scene& scene) {
         spin::addGlow(scene, &on, "Star", Color::hex(0xBFD4FF), 0.9f, p);
     on.setActive(false);
     auto& off = scene.createObject("Off");
-    spin::addPart(scene, &off, "Moon", content::sphere(1.2f, 40, 20),
-                  spin::paintMaterial(engine, Color::hex(0x8C8FA8), 0.5f), moonAt);
+    kit::addPart(scene, &off, "Moon", content::sphere(1.2f, 40, 20),
+                 spin::paintMaterial(engine, Color::hex(0x8C8FA8), 0.5f), moonAt);
 
     // The switch: a plate with a slot, the knob between two markers.
     const Vec3 plateAt = tall ? Vec3{0, -2.4f, 0} : Vec3{2.4f, 0, 0};
-    spin::addPart(scene, nullptr, "Plate", content::roundedBox({1.8f, 3.6f, 0.2f}, 0.3f),
-                  spin::paintMaterial(engine, Color::hex(0xF3F0FF), 0.8f), plateAt + Vec3{0, 0, 0.1f});
-    spin::addPart(scene, nullptr, "Slot", content::roundedBox({0.35f, 2.4f, 0.1f}, 0.15f),
-                  spin::paintMaterial(engine, Color::hex(0x2A2A44), 0.4f), plateAt + Vec3{0, 0, -0.01f});
+    kit::addPart(scene, nullptr, "Plate", content::roundedBox({1.8f, 3.6f, 0.2f}, 0.3f),
+                 spin::paintMaterial(engine, Color::hex(0xF3F0FF), 0.8f), plateAt + Vec3{0, 0, 0.1f});
+    kit::addPart(scene, nullptr, "Slot", content::roundedBox({0.35f, 2.4f, 0.1f}, 0.15f),
+                 spin::paintMaterial(engine, Color::hex(0x2A2A44), 0.4f), plateAt + Vec3{0, 0, -0.01f});
     auto& a = scene.createObject("PointA");
     a.transform().setPosition(plateAt + Vec3{0, -0.8f, -0.2f});
     auto& b = scene.createObject("PointB");
     b.transform().setPosition(plateAt + Vec3{0, 0.8f, -0.2f});
     auto& knob =
-        spin::addPart(scene, nullptr, "Knob", content::roundedBox({1.0f, 0.8f, 0.4f}, 0.18f),
-                      spin::paintMaterial(engine, Color::hex(0x7C6CFF), 0.85f), a.transform().position());
-    spin::addPart(scene, &knob, "Grip", content::roundedBox({0.7f, 0.08f, 0.1f}, 0.03f),
-                  spin::paintMaterial(engine, Color::hex(0xFFFFFF), 0.8f), {0, 0, -0.2f});
+        kit::addPart(scene, nullptr, "Knob", content::roundedBox({1.0f, 0.8f, 0.4f}, 0.18f),
+                     spin::paintMaterial(engine, Color::hex(0x7C6CFF), 0.85f), a.transform().position());
+    kit::addPart(scene, &knob, "Grip", content::roundedBox({0.7f, 0.08f, 0.1f}, 0.03f),
+                 spin::paintMaterial(engine, Color::hex(0xFFFFFF), 0.8f), {0, 0, -0.2f});
 
     auto& toy = scene.createObject("scrollswitch").add<scrollswitch>();
     toy.pointA = &a;

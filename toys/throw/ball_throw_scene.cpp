@@ -26,7 +26,7 @@ constexpr float kBallRadius = 0.3f;
 
 void addPart(SceneObject& parent, const char* name, const MeshPtr& mesh, const MaterialPtr& material, Vec3 at,
              Vec3 colliderSize = {}) {
-    SceneObject& o = part(parent.scene(), &parent, name, mesh, material, at);
+    SceneObject& o = kit::addPart(parent.scene(), &parent, name, mesh, material, at);
     if (colliderSize.x > 0) o.add<BoxCollider>().size = colliderSize;
 }
 

@@ -48,8 +48,8 @@ void buildFloatingBall(Scene& scene) {
                                         .floorSize = {40, 1, 40},
                                         .wallAt = {0, 7, 9},
                                         .wallSize = {40, 16, 1}});
-    part(scene, nullptr, "Rug", content::cylinder(2.4f, 0.02f, 48),
-         content::litMaterial(engine, Color::hex(0xFF9EBB), 0.1f), {0, 0.01f, 0});
+    kit::addPart(scene, nullptr, "Rug", content::cylinder(2.4f, 0.02f, 48),
+                 content::litMaterial(engine, Color::hex(0xFF9EBB), 0.1f), {0, 0.01f, 0});
 
     // The floor fan, blowing up: a round foot, a short post, the motor and a
     // guard over the blades that the ball rests on.
@@ -57,22 +57,23 @@ void buildFloatingBall(Scene& scene) {
     const MaterialPtr chrome = content::litMaterial(engine, Color::hex(0xE6ECF2), 0.95f);
     const MaterialPtr blade = content::litMaterial(engine, Color::hex(0xFFFFFF), 0.6f);
     auto& fan = scene.createObject("Fan");
-    part(scene, &fan, "Foot", content::cylinder(1.3f, 0.2f, 48), plastic, {0, 0.1f, 0});
-    part(scene, &fan, "Post", content::cylinder(0.18f, 0.9f, 24), chrome, {0, 0.6f, 0});
-    part(scene, &fan, "Motor", content::cylinder(0.42f, 0.36f, 32), plastic, {0, 1.15f, 0});
-    part(scene, &fan, "Guard", content::torus(1.35f, 0.07f, 64, 12), chrome, {0, kGuardTop - 0.05f, 0});
+    kit::addPart(scene, &fan, "Foot", content::cylinder(1.3f, 0.2f, 48), plastic, {0, 0.1f, 0});
+    kit::addPart(scene, &fan, "Post", content::cylinder(0.18f, 0.9f, 24), chrome, {0, 0.6f, 0});
+    kit::addPart(scene, &fan, "Motor", content::cylinder(0.42f, 0.36f, 32), plastic, {0, 1.15f, 0});
+    kit::addPart(scene, &fan, "Guard", content::torus(1.35f, 0.07f, 64, 12), chrome,
+                 {0, kGuardTop - 0.05f, 0});
     auto& blades = scene.createObject("Blades", &fan);
     blades.transform().setLocalPosition({0, 1.42f, 0});
-    part(scene, &blades, "Hub", content::cylinder(0.24f, 0.14f, 24), plastic, {});
+    kit::addPart(scene, &blades, "Hub", content::cylinder(0.24f, 0.14f, 24), plastic, {});
     const MeshPtr wing = content::roundedBox({1.1f, 0.05f, 0.42f}, 0.02f, 2);
     for (int i = 0; i < 4; ++i) {
         auto& pivot = scene.createObject("Blade", &blades);
         pivot.transform().setLocalEulerAngles({0, 90.0f * float(i), 0});
-        part(scene, &pivot, "Wing", wing, blade, {0.68f, 0, 0}, {14, 0, 0});
+        kit::addPart(scene, &pivot, "Wing", wing, blade, {0.68f, 0, 0}, {14, 0, 0});
     }
     for (int i = 0; i < 6; ++i)
-        part(scene, &fan, "Spoke", content::box({2.7f, 0.04f, 0.04f}), chrome, {0, kGuardTop - 0.05f, 0},
-             {0, 30.0f * float(i), 0});
+        kit::addPart(scene, &fan, "Spoke", content::box({2.7f, 0.04f, 0.04f}), chrome,
+                     {0, kGuardTop - 0.05f, 0}, {0, 30.0f * float(i), 0});
     auto& guard = scene.createObject("GuardTop", &fan);
     guard.transform().setLocalPosition({0, kGuardTop - 0.05f, 0});
     guard.add<BoxCollider>().size = {2.6f, 0.1f, 2.6f};
@@ -96,8 +97,9 @@ void buildFloatingBall(Scene& scene) {
     stream.simulationSpace = SimulationSpace::World;
     stream.maxParticles = 120;
 
-    auto& ball = part(scene, nullptr, "Ball", beachBall(), content::litMaterial(engine, Color::white(), 0.8f),
-                      {0, kGuardTop + kBallRadius, 0});
+    auto& ball =
+        kit::addPart(scene, nullptr, "Ball", beachBall(), content::litMaterial(engine, Color::white(), 0.8f),
+                     {0, kGuardTop + kBallRadius, 0});
     ball.add<SphereCollider>().radius = kBallRadius;
     auto& rb = ball.add<RigidBody>();
     rb.mass = 0.3f;

@@ -20,25 +20,14 @@ kit::Stage makeRoom(Scene& scene, const Room& room) {
     options.keyAngles = {50, -32, 0};
     kit::Stage stage = kit::makeStage(scene, options);
     Engine& engine = scene.engine();
-    auto& floor = part(scene, nullptr, "Floor", content::box(room.floorSize),
-                       content::litMaterial(engine, room.floor, 0.2f), room.floorCentre);
+    auto& floor = kit::addPart(scene, nullptr, "Floor", content::box(room.floorSize),
+                               content::litMaterial(engine, room.floor, 0.2f), room.floorCentre);
     floor.setTag("floor");
     floor.add<BoxCollider>().size = room.floorSize;
-    auto& wall = part(scene, nullptr, "Wall", content::box(room.wallSize),
-                      content::litMaterial(engine, room.wall, 0.1f), room.wallAt);
+    auto& wall = kit::addPart(scene, nullptr, "Wall", content::box(room.wallSize),
+                              content::litMaterial(engine, room.wall, 0.1f), room.wallAt);
     wall.add<BoxCollider>().size = room.wallSize;
     return stage;
-}
-
-SceneObject& part(Scene& scene, SceneObject* parent, const char* name, MeshPtr mesh, MaterialPtr material,
-                  Vec3 at, Vec3 angles) {
-    auto& o = scene.createObject(name, parent);
-    o.transform().setLocalPosition(at);
-    o.transform().setLocalEulerAngles(angles);
-    auto& r = o.add<MeshRenderer>();
-    r.mesh = std::move(mesh);
-    r.setSharedMaterial(std::move(material));
-    return o;
 }
 
 AudioSource& addSource(Scene& scene, const char* name, ClipPtr clip, float volume) {

@@ -23,9 +23,6 @@ struct Room {
 
 /// The stage with a floor (collider, tagged "floor") and a back wall.
 kit::Stage makeRoom(Scene& scene, const Room& room);
-/// A mesh under `parent` (a root when null) at local `at`, turned by `angles`.
-SceneObject& part(Scene& scene, SceneObject* parent, const char* name, MeshPtr mesh, MaterialPtr material,
-                  Vec3 at, Vec3 angles = {});
 /// A 2D sound on its own object, not playing on awake.
 AudioSource& addSource(Scene& scene, const char* name, ClipPtr clip, float volume = 1.0f);
 /// An orange button at the bottom centre of `canvas`.

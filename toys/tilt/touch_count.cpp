@@ -75,25 +75,25 @@ void buildFingerScale(Scene& scene) {
     spin::addBackdrop(scene, Color::hex(0xFFF0F4), Color::hex(0xF29CB5));
 
     const MaterialPtr body = spin::paintMaterial(engine, Color::hex(0x4FC3F7), 0.8f);
-    spin::addPart(scene, nullptr, "Body", content::roundedBox({6, 5.2f, 1.2f}, 0.5f), body, {0, -0.6f, 0.6f});
-    auto& pad = spin::addPart(scene, nullptr, "Pad", content::roundedBox({5.2f, 1.6f, 0.4f}, 0.3f),
-                              spin::paintMaterial(engine, Color::hex(0xFFFFFF), 0.5f), {0, -2.3f, -0.1f});
+    kit::addPart(scene, nullptr, "Body", content::roundedBox({6, 5.2f, 1.2f}, 0.5f), body, {0, -0.6f, 0.6f});
+    auto& pad = kit::addPart(scene, nullptr, "Pad", content::roundedBox({5.2f, 1.6f, 0.4f}, 0.3f),
+                             spin::paintMaterial(engine, Color::hex(0xFFFFFF), 0.5f), {0, -2.3f, -0.1f});
     pad.setTag("Pad");
     pad.add<BoxCollider>().size = {5.2f, 1.6f, 0.4f};
-    spin::addPart(scene, nullptr, "Face", content::cylinder(1.6f, 0.2f, 64),
-                  spin::paintMaterial(engine, Color::hex(0xFFF8EC), 0.6f), {0, 0.5f, -0.05f}, {90, 0, 0});
+    kit::addPart(scene, nullptr, "Face", content::cylinder(1.6f, 0.2f, 64),
+                 spin::paintMaterial(engine, Color::hex(0xFFF8EC), 0.6f), {0, 0.5f, -0.05f}, {90, 0, 0});
     for (int i = 0; i <= TouchCount::kMaxFingers; ++i) { // the marks, one per finger
         const Vec2 d = paint::rotated({0, 1.3f}, 45.0f * float(i));
-        spin::addPart(scene, nullptr, "Mark", content::sphere(0.09f, 12, 6),
-                      spin::paintMaterial(engine, i == 0 ? Color::hex(0x2ECC71) : Color::hex(0x2D2A4A)),
-                      {d.x, 0.5f + d.y, -0.2f});
+        kit::addPart(scene, nullptr, "Mark", content::sphere(0.09f, 12, 6),
+                     spin::paintMaterial(engine, i == 0 ? Color::hex(0x2ECC71) : Color::hex(0x2D2A4A)),
+                     {d.x, 0.5f + d.y, -0.2f});
     }
     auto& needle = scene.createObject("Needle");
     needle.transform().setPosition({0, 0.5f, -0.25f});
-    spin::addPart(scene, &needle, "Pointer", content::roundedBox({0.12f, 1.2f, 0.06f}, 0.03f),
-                  spin::paintMaterial(engine, Color::hex(0xFF4F64), 0.8f), {0, 0.5f, 0});
-    spin::addPart(scene, nullptr, "Pin", content::cylinder(0.15f, 0.1f, 20),
-                  spin::paintMaterial(engine, Color::hex(0x2D2A4A)), {0, 0.5f, -0.3f}, {90, 0, 0});
+    kit::addPart(scene, &needle, "Pointer", content::roundedBox({0.12f, 1.2f, 0.06f}, 0.03f),
+                 spin::paintMaterial(engine, Color::hex(0xFF4F64), 0.8f), {0, 0.5f, 0});
+    kit::addPart(scene, nullptr, "Pin", content::cylinder(0.15f, 0.1f, 20),
+                 spin::paintMaterial(engine, Color::hex(0x2D2A4A)), {0, 0.5f, -0.3f}, {90, 0, 0});
 
     scene.createObject("WeightMachine").add<WeightMachine>();
     auto& toy = scene.createObject("TouchCount").add<TouchCount>();

@@ -235,11 +235,11 @@ TEST(CardMemory, TheNinthMatchPlaysTheWinAndReloadsInRealTimeEvenWhenTimeStands)
     EXPECT_FALSE(g.m->gameStart);
     EXPECT_TRUE(g.m->winBanner->activeSelf());
     g.t.engine().time().setTimeScale(0);
-    const Scene* before = &g.t.scene();
+    const int loads = g.t.engine().scenes().loadCount();
     g.t.advance(CardGameManager::kReloadDelay - 0.2f);
-    EXPECT_EQ(&g.t.scene(), before);
+    EXPECT_EQ(g.t.engine().scenes().loadCount(), loads);
     g.t.advance(0.4f);
-    EXPECT_NE(&g.t.scene(), before); // reloaded with a fresh deal
+    EXPECT_EQ(g.t.engine().scenes().loadCount(), loads + 1); // reloaded with a fresh deal
     g.t.engine().time().setTimeScale(1);
     g.t.step();
     auto* fresh = CardGameManager::Instance.get();
@@ -251,14 +251,14 @@ TEST(CardMemory, TheNinthMatchPlaysTheWinAndReloadsInRealTimeEvenWhenTimeStands)
 TEST(CardMemory, GiveUpReloadsAfterTheSameWait) {
     Game g;
     g.startPlay();
-    const Scene* before = &g.t.scene();
+    const int loads = g.t.engine().scenes().loadCount();
     g.m->GiveUp();
     EXPECT_FALSE(g.m->gameStart);
     EXPECT_FALSE(g.m->winBanner->activeSelf());
     g.t.advance(CardGameManager::kReloadDelay - 0.1f);
-    EXPECT_EQ(&g.t.scene(), before);
+    EXPECT_EQ(g.t.engine().scenes().loadCount(), loads);
     g.t.advance(0.2f);
-    EXPECT_NE(&g.t.scene(), before);
+    EXPECT_EQ(g.t.engine().scenes().loadCount(), loads + 1);
 }
 
 TEST(CardMemory, TheInformationPanelOpensAndCloses) {

@@ -188,6 +188,7 @@ bool SceneManager::loadNow(int buildIndex) {
     const auto& entry = *m_build.at(buildIndex);
     unload(*m_active);
     m_active = std::make_unique<Scene>(m_engine, entry.name, buildIndex);
+    ++m_loads;
     m_engine.markLevelLoaded();
     {
         Scene::BuildScope scope(*m_active);

@@ -156,8 +156,9 @@ class SceneManager {
     Scene& persistent() const { return *m_persistent; }
     int activeIndex() const { return m_active->buildIndex(); }
     const std::string& activeName() const { return m_active->name(); }
-    /// Frames since the last load.
     bool hasPendingLoad() const { return m_pending >= 0; }
+    /// Loads applied so far; a reload of the same scene changes it too.
+    int loadCount() const { return m_loads; }
 
     void dontDestroyOnLoad(SceneObject& object);
 
@@ -187,6 +188,7 @@ class SceneManager {
     std::unique_ptr<Scene> m_active;
     std::unique_ptr<Scene> m_persistent;
     int m_pending = -1;
+    int m_loads = 0;
     std::vector<std::shared_ptr<AsyncLoad>> m_async;
 };
 

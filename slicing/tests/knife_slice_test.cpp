@@ -121,7 +121,7 @@ TEST(KnifeSlice, TheGamePastTheEndFadesOutAndTheSceneReloadsASecondLater) {
     Game g;
     g.menu->StartGame();
     g.t.step();
-    GameManagerfc* before = g.gm;
+    const int loads = g.t.engine().scenes().loadCount();
     g.block().transform().setPosition({kEndX + 0.01f, 6.2f, kKnifeZ});
     g.t.step();
     EXPECT_FALSE(g.kn->GetGameStarted());
@@ -132,12 +132,12 @@ TEST(KnifeSlice, TheGamePastTheEndFadesOutAndTheSceneReloadsASecondLater) {
     EXPECT_FLOAT_EQ(g.knifeY(), kKnifeUp);
 
     g.t.advance(0.9f);
-    EXPECT_EQ(g.t.engine().scenes().findComponent<GameManagerfc>(), before);
+    EXPECT_EQ(g.t.engine().scenes().loadCount(), loads);
     g.t.release(g.middle());
     g.t.advance(0.2f);
     g.find();
     ASSERT_TRUE(g.gm);
-    EXPECT_NE(g.gm, before);
+    EXPECT_EQ(g.t.engine().scenes().loadCount(), loads + 1);
     EXPECT_TRUE(g.menu->object().activeSelf()); // the start panel again
     EXPECT_FLOAT_EQ(g.block().transform().position().x, 0.35f);
 }

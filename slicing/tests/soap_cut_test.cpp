@@ -73,13 +73,13 @@ TEST(SoapCut, CrumbsTheBladeMeetsJumpAndEachFinishLeadsToTheNextLineUntilTheSoap
     s.t.advance(2.1f);
     EXPECT_FALSE(s.gm().soap->enabled()); // two seconds after the third line began
 
-    SoapCuttingGameManager* before = &s.gm();
+    const int loads = s.t.engine().scenes().loadCount();
     s.arrive();
     for (int i = 0; i < 4 && s.t.logged("soap cut: the soap is finished") == false; ++i)
         s.drag(100, 650);
     EXPECT_TRUE(s.t.logged("soap cut: the soap is finished"));
     s.t.advance(1.1f);
-    EXPECT_NE(&s.gm(), before); // a new bar
+    EXPECT_EQ(s.t.engine().scenes().loadCount(), loads + 1); // a new bar
     EXPECT_EQ(s.gm().positionIndex, 0);
 }
 

@@ -292,11 +292,13 @@ TEST(RaycastMousePopIt, BoardDoneReloadsAfterOneSecond) {
         s.tapOn(*bubbles.back());
         EXPECT_TRUE(toy->Flip[0]->enabled());
         EXPECT_TRUE(toy->Flip[1]->enabled());
+        const int loads = s.e().scenes().loadCount();
         s.t.advance(0.9f);
-        EXPECT_EQ(s.e().scenes().findComponent<RaycastMousePopIt>(), toy);
+        EXPECT_EQ(s.e().scenes().loadCount(), loads);
         s.t.advance(0.2f);
+        EXPECT_EQ(s.e().scenes().loadCount(), loads + 1);
         auto* fresh = s.e().scenes().findComponent<RaycastMousePopIt>();
-        ASSERT_NE(fresh, toy);
+        ASSERT_NE(fresh, nullptr);
         EXPECT_EQ(fresh->NoOfPopIts, 0);
         EXPECT_TRUE(fresh->Popit[size_t(board)]->activeInHierarchy());
     }

@@ -316,11 +316,12 @@ TEST(PaperFire, ATouchBurnsAPieceAwayOnceAndTheSeventeenthReloadsTheBoard) {
     for (int i = 1; i < PaperFire::kPiecesToReload - 1; ++i)
         s.t.tap(screenOf(pieces[size_t(i)]));
     EXPECT_EQ(toy->counter, PaperFire::kPiecesToReload - 1);
+    const int loads = s.e().scenes().loadCount();
     s.t.tap(screenOf(pieces[size_t(PaperFire::kPiecesToReload - 1)]));
     s.t.step();
+    EXPECT_EQ(s.e().scenes().loadCount(), loads + 1);
     auto* fresh = s.e().scenes().findComponent<PaperFire>();
     ASSERT_NE(fresh, nullptr);
-    EXPECT_NE(fresh, toy);
     EXPECT_EQ(fresh->counter, 0);
 }
 

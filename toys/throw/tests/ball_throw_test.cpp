@@ -87,7 +87,7 @@ TEST_F(ThrowToy, ResetClearsBallsAndBuildsANewBasketWithTheButtonOffMeanwhile) {
     t.advance(0.6f);
     t.tap(low);
     ASSERT_EQ(activeBalls(), 2);
-    SceneObject* before = toy->InstantiateContainer.get();
+    const Ref<SceneObject> before = toy->InstantiateContainer;
 
     toy->RestartButton();
     EXPECT_FALSE(toy->ResetBtn->interactable);
@@ -99,7 +99,7 @@ TEST_F(ThrowToy, ResetClearsBallsAndBuildsANewBasketWithTheButtonOffMeanwhile) {
     EXPECT_EQ(toy->Caught, 0);
     t.advance(0.3f);
     ASSERT_NE(toy->InstantiateContainer.get(), nullptr);
-    EXPECT_NE(toy->InstantiateContainer.get(), before);
+    EXPECT_FALSE(before.alive()); // the old container went, a new one came
     EXPECT_TRUE(toy->Stop);
     t.advance(1.0f);
     EXPECT_FALSE(toy->Stop);

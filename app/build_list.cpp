@@ -129,10 +129,10 @@ std::vector<SceneInfo> makeScenes() {
         {-1, effects::kLeavesScene, "Leaves", effects::leavesIcon, effects::buildLeaves},
         // Kept off the menu for now: cards here move the last row that the menu scripts fling to.
         {-1, dials::kNutBoltScene, "", dials::nutBoltIcon, dials::buildNutBolt},
-        {-1, tilt::kScaleScene, "", tilt::scaleIcon, tilt::buildFingerScale},
         {-1, smash::kMoneyGunScene, "Money Gun", smash::moneyGunIcon, smash::buildMoneyGun},
         {-1, dials::kScrewScene, "Screw Board", dials::screwBoardIcon, dials::buildScrewBoard},
         {-1, smash::kNailHammerScene, "Nail Hammer", smash::nailHammerIcon, smash::buildNailHammer},
+        {-1, tilt::kScaleScene, "Finger Scale", tilt::scaleIcon, tilt::buildFingerScale},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

@@ -7,6 +7,7 @@
 #include "engine/facilities/haptics.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
+#include "engine/ui/world_text.h"
 #include "toys/kit/feedback.h"
 #include "toys/kit/stage.h"
 #include "toys/spin/spin_look.h"
@@ -70,7 +71,7 @@ void TouchCount::RotateNumericalRotator(int angle) {
 void buildFingerScale(Scene& scene) {
     Engine& engine = scene.engine();
     const bool tall = spin::portrait(engine);
-    kit::Stage stage = spin::frontStage(scene, Color::hex(0xFFD6E0), tall ? 15.0f : 11.0f);
+    kit::Stage stage = spin::frontStage(scene, Color::hex(0xFFD6E0), tall ? 17.5f : 11.0f);
     (void)stage;
     spin::addBackdrop(scene, Color::hex(0xFFF0F4), Color::hex(0xF29CB5));
 
@@ -80,6 +81,12 @@ void buildFingerScale(Scene& scene) {
                              spin::paintMaterial(engine, Color::hex(0xFFFFFF), 0.5f), {0, -2.3f, -0.1f});
     pad.setTag("Pad");
     pad.add<BoxCollider>().size = {5.2f, 1.6f, 0.4f};
+    auto& hint = scene.createObject("PadHint");
+    hint.transform().setPosition({0, -2.3f, -0.32f});
+    auto& words = hint.add<ui::WorldText>();
+    words.text = "Rest your fingers here";
+    words.characterSize = 0.42f;
+    words.color = Color::hex(0x8C7FB0);
     kit::addPart(scene, nullptr, "Face", content::cylinder(1.6f, 0.2f, 64),
                  spin::paintMaterial(engine, Color::hex(0xFFF8EC), 0.6f), {0, 0.5f, -0.05f}, {90, 0, 0});
     for (int i = 0; i <= TouchCount::kMaxFingers; ++i) { // the marks, one per finger

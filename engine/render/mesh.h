@@ -7,6 +7,8 @@
 //  - Triangles are indices into the vertex arrays, grouped in sub-meshes (one
 //    material each). `triangles()` is sub-mesh 0.
 //  - `recalculateNormals()` and `recalculateBounds()` derive from positions.
+//  - `boneWeights` (empty, or one per position) bind vertices to the bones of
+//    a SkinnedMeshRenderer (skinned_mesh.h).
 #pragma once
 
 #include "engine/math/math.h"
@@ -19,6 +21,13 @@
 
 namespace fb {
 
+/// Up to four bones (indices into a skinned renderer's bone list) that move a
+/// vertex, and how much each counts; unused slots weigh 0.
+struct BoneWeight {
+    uint32_t bone[4] = {0, 0, 0, 0};
+    float weight[4] = {0, 0, 0, 0};
+};
+
 class Mesh {
   public:
     std::string name;
@@ -27,6 +36,7 @@ class Mesh {
     std::vector<Vec4> tangents;
     std::vector<Vec2> uvs;
     std::vector<Color> colors;
+    std::vector<BoneWeight> boneWeights;
 
     int subMeshCount() const { return int(m_subMeshes.size()); }
     void setSubMeshCount(int n) { m_subMeshes.resize(size_t(n < 1 ? 1 : n)); }
@@ -64,6 +74,7 @@ class Mesh {
         tangents.clear();
         uvs.clear();
         colors.clear();
+        boneWeights.clear();
         m_subMeshes.assign(1, {});
         markChanged();
     }

@@ -127,8 +127,7 @@ std::vector<SceneInfo> makeScenes() {
         {-1, switches::kPenScene, "Clicky Pen", switches::penIcon, switches::buildClickyPen},
         {-1, throwing::kSceneName, "Throw Into Basket", throwing::icon, throwing::build},
         {-1, effects::kLeavesScene, "Leaves", effects::leavesIcon, effects::buildLeaves},
-        // Kept off the menu for now: cards here move the last row that the menu scripts fling to.
-        {-1, dials::kNutBoltScene, "", dials::nutBoltIcon, dials::buildNutBolt},
+        {-1, dials::kNutBoltScene, "Nut and Bolt", dials::nutBoltIcon, dials::buildNutBolt},
         {-1, smash::kMoneyGunScene, "Money Gun", smash::moneyGunIcon, smash::buildMoneyGun},
         {-1, dials::kScrewScene, "Screw Board", dials::screwBoardIcon, dials::buildScrewBoard},
         {-1, smash::kNailHammerScene, "Nail Hammer", smash::nailHammerIcon, smash::buildNailHammer},

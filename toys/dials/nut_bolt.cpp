@@ -2,6 +2,8 @@
 
 #include "engine/content/mesh_makers.h"
 #include "engine/core/engine.h"
+#include "engine/ui/canvas.h"
+#include "toys/dials/dials_look.h"
 #include "toys/kit/feedback.h"
 #include "toys/kit/pick.h"
 #include "toys/kit/stage.h"
@@ -52,8 +54,8 @@ void NutBolt::turn(float angle, float yChange) {
 void buildNutBolt(Scene& scene) {
     Engine& engine = scene.engine();
     const bool tall = spin::portrait(engine);
-    kit::Stage stage = spin::frontStage(scene, Color::hex(0x3A4A5C), tall ? 17.0f : 13.5f);
-    stage.camera->transform().setPosition({0, 0.6f, tall ? -17.0f : -13.5f});
+    kit::Stage stage = spin::frontStage(scene, Color::hex(0x3A4A5C), tall ? 17.0f : 15.5f);
+    stage.camera->transform().setPosition({0, tall ? 0.6f : 1.3f, tall ? -17.0f : -15.5f});
     stage.camera->transform().setEulerAngles({6, 0, 0});
     spin::addBackdrop(scene, Color::hex(0xA9C7E0), Color::hex(0x3A5670), 6, 60);
 
@@ -73,6 +75,7 @@ void buildNutBolt(Scene& scene) {
     toy.highest = 2.9f;
     toy.Ratchet = spin::addClickSound(scene.createObject("Ratchet"));
     kit::PointerPick::singleTouch(engine);
+    if (stage.canvas) addHint(*stage.canvas, "Swipe right to screw down, left to screw up");
 }
 
 Image nutBoltIcon(int size) {

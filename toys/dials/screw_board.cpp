@@ -70,11 +70,7 @@ void ScrewTight::turn(SceneObject& button, float degrees) {
     SceneObject* rotater = holder ? holder->Rotater.get() : nullptr;
     if (!rotater) return;
     rotater->transform().rotate(Vec3::forward(), degrees, Space::Self);
-    m_sinceCreak += std::abs(degrees);
-    if (m_sinceCreak >= kCreakStep) {
-        m_sinceCreak -= kCreakStep;
-        kit::feedback(engine(), Creak);
-    }
+    m_creaks.add(engine(), Creak, degrees);
 }
 
 // ---------------------------------------------------------------- the scene

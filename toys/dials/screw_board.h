@@ -11,6 +11,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/content/pictures.h"
 #include "engine/core/camera.h"
+#include "toys/dials/dials_look.h"
 #include "toys/kit/pick.h"
 
 namespace fb::dials {
@@ -43,7 +44,7 @@ class ScrewTight : public Component {
   private:
     void turn(SceneObject& button, float degrees);
     kit::PointerPick m_pick;
-    float m_sinceCreak = 0;
+    TurnTicks m_creaks{kCreakStep};
 };
 
 /// A hole: the screw shown when one sits here, and the part of it that turns.

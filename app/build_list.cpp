@@ -37,6 +37,7 @@
 #include "toys/dials/nut_bolt.h"
 #include "toys/dials/rotary_dial.h"
 #include "toys/dials/screw_board.h"
+#include "toys/drops/diamond_drop.h"
 #include "toys/smash/insect_killer.h"
 #include "toys/smash/money_gun.h"
 #include "toys/smash/nail_hammer.h"
@@ -132,6 +133,7 @@ std::vector<SceneInfo> makeScenes() {
         {-1, dials::kScrewScene, "Screw Board", dials::screwBoardIcon, dials::buildScrewBoard},
         {-1, smash::kNailHammerScene, "Nail Hammer", smash::nailHammerIcon, smash::buildNailHammer},
         {-1, tilt::kScaleScene, "Finger Scale", tilt::scaleIcon, tilt::buildFingerScale},
+        {-1, drops::kDiamondDropScene, "Diamond Drop", drops::diamondDropIcon, drops::buildDiamondDrop},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

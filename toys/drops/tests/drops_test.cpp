@@ -1,0 +1,126 @@
+#include "app/ui_handler.h"
+#include "engine/audio/audio.h"
+#include "engine/core/prefs.h"
+#include "engine/facilities/haptics.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/ui/selectable.h"
+#include "tests/support/engine_fixture.h"
+#include "toys/drops/diamond_drop.h"
+
+#include <gtest/gtest.h>
+
+namespace fb::drops {
+namespace {
+
+void emptyScene(Scene&) {}
+
+BuildList dropsList() {
+    BuildList b;
+    b.set(0, "Empty", emptyScene);
+    b.set(1, kDiamondDropScene, buildDiamondDrop);
+    return b;
+}
+
+/// A drop scene, started, with an audio system that plays into nothing.
+struct DropScene {
+    test::TestEngine t;
+    explicit DropScene(int index, bool vibrate = true) : t(dropsList(), index) {
+        t.engine().addSystem(std::make_unique<Audio>(AudioDevice::Mode::None));
+        t.engine().prefs().setInt("Sound", 1);
+        t.engine().prefs().setInt("Vibrate", vibrate ? 1 : 0);
+        t.step();
+        app::UIHandler::isOnSound = true;
+        app::UIHandler::isOnVibrate = vibrate;
+    }
+    Engine& e() { return t.engine(); }
+    Vec2 centre() { return {float(e().screen().width) * 0.5f, float(e().screen().height) * 0.5f}; }
+    template <class T> T* find() { return e().scenes().findComponent<T>(); }
+};
+
+int activeGems(const DiamondSpawns& toy) {
+    int n = 0;
+    for (const Pool* p : toy.Diamonds)
+        n += p->inUse();
+    return n;
+}
+
+TEST(DiamondSpawns, EachReleaseAFifthOfASecondApartDropsAGemAndTheFifthShowsTheCrushButton) {
+    DropScene s(1);
+    auto* toy = s.find<DiamondSpawns>();
+    ASSERT_NE(toy, nullptr);
+    EXPECT_EQ(toy->Counter, 1);
+    EXPECT_FALSE(toy->Button->activeSelf());
+
+    s.t.advance(0.3f);
+    s.t.tap(s.centre());
+    EXPECT_EQ(activeGems(*toy), 1);
+    EXPECT_EQ(toy->TextCout->text, "1");
+    s.t.tap(s.centre()); // a few frames later: too soon
+    EXPECT_EQ(activeGems(*toy), 1);
+    EXPECT_EQ(toy->Counter, 2);
+
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FALSE(toy->Button->activeSelf()) << i;
+        s.t.advance(0.25f);
+        s.t.tap(s.centre());
+    }
+    EXPECT_EQ(activeGems(*toy), 5);
+    EXPECT_EQ(toy->TextCout->text, "5");
+    EXPECT_TRUE(toy->Button->activeSelf());
+    EXPECT_EQ(toy->NoOfDiamonds.size(), 5u);
+
+    // They fall into the case and stay in it.
+    s.t.advance(3.0f);
+    for (const Ref<SceneObject>& g : toy->NoOfDiamonds) {
+        const Vec3 p = g->transform().position();
+        EXPECT_GT(p.y, -3.5f);
+        EXPECT_LT(p.y, 0.0f);
+        EXPECT_LT(std::abs(p.x), 3.3f);
+    }
+}
+
+TEST(DiamondSpawns, TheCrushClearsEveryGemAndStartsTheCountOver) {
+    DropScene s(1);
+    auto* toy = s.find<DiamondSpawns>();
+    for (int i = 0; i < 6; ++i) {
+        s.t.advance(0.25f);
+        toy->drop();
+    }
+    ASSERT_TRUE(toy->Button->activeSelf());
+    toy->Button->get<ui::Button>()->click();
+    EXPECT_TRUE(toy->Pressed);
+    EXPECT_TRUE(toy->Crush->activeSelf());
+    s.t.advance(DiamondSpawns::kCrushWait - 0.1f);
+    EXPECT_EQ(activeGems(*toy), 6);
+    s.t.advance(0.2f);
+    EXPECT_EQ(activeGems(*toy), 0);
+    toy->drop(); // one dropped under the press before the clear
+    EXPECT_EQ(activeGems(*toy), 1);
+    s.t.advance(DiamondSpawns::kClearWait);
+    EXPECT_EQ(activeGems(*toy), 0);
+    EXPECT_TRUE(toy->NoOfDiamonds.empty());
+    EXPECT_FALSE(toy->Pressed);
+    EXPECT_FALSE(toy->Crush->activeSelf());
+    EXPECT_FALSE(toy->Button->activeSelf());
+    EXPECT_EQ(toy->Counter, 1);
+    EXPECT_EQ(toy->TextCout->text, "0");
+
+    toy->drop();
+    EXPECT_EQ(toy->TextCout->text, "1");
+}
+
+TEST(DiamondSpawns, EndlessDropsReuseTheOldestGemsAndListEachOnce) {
+    DropScene s(1);
+    auto* toy = s.find<DiamondSpawns>();
+    int capacity = 0;
+    for (const Pool* p : toy->Diamonds)
+        capacity += p->size();
+    for (int i = 0; i < capacity * 3; ++i)
+        toy->drop();
+    EXPECT_LE(activeGems(*toy), capacity);
+    EXPECT_LE(int(toy->NoOfDiamonds.size()), capacity);
+    EXPECT_EQ(toy->Counter, capacity * 3 + 1);
+}
+
+} // namespace
+} // namespace fb::drops

@@ -22,6 +22,8 @@
 #include "softbodies/soft_scenes.h"
 #include "toys/balloons/balloon_scenes.h"
 #include "toys/flower/flower.h"
+#include "toys/motion/breathing.h"
+#include "toys/motion/clock.h"
 #include "toys/music/ambient_mixer.h"
 #include "toys/music/drums.h"
 #include "toys/music/woodwinds.h"
@@ -134,6 +136,8 @@ std::vector<SceneInfo> makeScenes() {
         {-1, smash::kNailHammerScene, "Nail Hammer", smash::nailHammerIcon, smash::buildNailHammer},
         {-1, tilt::kScaleScene, "Finger Scale", tilt::scaleIcon, tilt::buildFingerScale},
         {-1, drops::kDiamondDropScene, "Diamond Drop", drops::diamondDropIcon, drops::buildDiamondDrop},
+        {-1, motion::kBreathingScene, "Breathing", motion::breathingIcon, motion::buildBreathing},
+        {-1, motion::kClockScene, "Clock", motion::clockIcon, motion::buildClock},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

@@ -24,6 +24,7 @@
 #include "toys/flower/flower.h"
 #include "toys/motion/breathing.h"
 #include "toys/motion/clock.h"
+#include "toys/motion/spinning.h"
 #include "toys/music/ambient_mixer.h"
 #include "toys/music/drums.h"
 #include "toys/music/woodwinds.h"
@@ -138,6 +139,7 @@ std::vector<SceneInfo> makeScenes() {
         {-1, drops::kDiamondDropScene, "Diamond Drop", drops::diamondDropIcon, drops::buildDiamondDrop},
         {-1, motion::kBreathingScene, "Breathing", motion::breathingIcon, motion::buildBreathing},
         {-1, motion::kClockScene, "Clock", motion::clockIcon, motion::buildClock},
+        {-1, motion::kSpinningScene, "Spinning Toys", motion::spinningIcon, motion::buildSpinningToys},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

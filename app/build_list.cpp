@@ -38,6 +38,7 @@
 #include "toys/smash/bulb_spawner.h"
 #include "toys/smash/fireworks.h"
 #include "toys/dials/nut_bolt.h"
+#include "toys/dials/nut_dial.h"
 #include "toys/dials/rotary_dial.h"
 #include "toys/dials/screw_board.h"
 #include "toys/drops/diamond_drop.h"
@@ -140,6 +141,7 @@ std::vector<SceneInfo> makeScenes() {
         {-1, motion::kBreathingScene, "Breathing", motion::breathingIcon, motion::buildBreathing},
         {-1, motion::kClockScene, "Clock", motion::clockIcon, motion::buildClock},
         {-1, motion::kSpinningScene, "Spinning Toys", motion::spinningIcon, motion::buildSpinningToys},
+        {-1, dials::kNutDialScene, "Nut Dial", dials::nutDialIcon, dials::buildNutDial},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

@@ -30,6 +30,18 @@ bool TurnTicks::add(Engine& engine, const Ref<AudioSource>& sound, float degrees
     return true;
 }
 
+MaterialPtr paintedFace(Engine& engine, const std::string& key, int size,
+                        const std::function<void(Image&)>& paint) {
+    return engine.resources().getOrMake<Material>(key, [&] {
+        Image img(size, size);
+        paint(img);
+        auto m = Material::make("sprite", Color::white());
+        m->mainTexture = paint::makeTexture(std::move(img), key, TextureFilter::Mipmap);
+        m->lit = false;
+        return m;
+    });
+}
+
 ClipPtr ratchetTick(Engine& engine) {
     return spin::sharedClip(engine, "dials/tick", [] {
         const int n = kAudioSampleRate / 14;

@@ -3,7 +3,12 @@
 #pragma once
 
 #include "engine/audio/audio_source.h"
+#include "engine/content/pictures.h"
+#include "engine/render/material.h"
 #include "engine/ui/text.h"
+
+#include <functional>
+#include <string>
 
 namespace fb::ui {
 class Canvas;
@@ -22,6 +27,11 @@ struct TurnTicks {
     /// Adds `degrees` of turn; true when a tick was given.
     bool add(Engine& engine, const Ref<AudioSource>& sound, float degrees);
 };
+
+/// An unlit picture of `size` pixels square painted once per engine by
+/// `paint` and shared under `key` (number plates, scales, button faces).
+MaterialPtr paintedFace(Engine& engine, const std::string& key, int size,
+                        const std::function<void(Image&)>& paint);
 
 /// A short dry ratchet tick with a metallic ring (nuts, knobs).
 ClipPtr ratchetTick(Engine& engine);

@@ -72,8 +72,7 @@ ClipPtr spinClip(Engine& engine) {
 
 /// The knob's fixed scale: a cream disc with tick marks every 15 degrees.
 MaterialPtr dialScale(Engine& engine) {
-    return engine.resources().getOrMake<Material>("dials/nut_scale", [] {
-        Image img(512, 512);
+    return paintedFace(engine, "dials/nut_scale", 512, [](Image& img) {
         paint::circle(img, {256, 256}, 252, Color::hex(0x2D3A4A));
         paint::circle(img, {256, 256}, 236, Color::hex(0xFFF4DC));
         for (int i = 0; i < 24; ++i) {
@@ -83,10 +82,6 @@ MaterialPtr dialScale(Engine& engine) {
             paint::line(img, Vec2{256, 256} + dir * inner, Vec2{256, 256} + dir * 228.0f,
                         i % 2 == 0 ? 8.0f : 5.0f, Color::hex(0x2D3A4A));
         }
-        auto m = Material::make("sprite", Color::white());
-        m->mainTexture = paint::makeTexture(std::move(img), "dials/nut_scale", TextureFilter::Mipmap);
-        m->lit = false;
-        return m;
     });
 }
 

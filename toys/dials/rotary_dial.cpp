@@ -5,6 +5,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/ui.h"
+#include "toys/dials/dials_look.h"
 #include "toys/kit/feedback.h"
 #include "toys/kit/stage.h"
 #include "toys/spin/spin_look.h"
@@ -118,8 +119,7 @@ ClipPtr ratchet(Engine& engine, const char* key, float rate, float body) {
 }
 
 MaterialPtr numberPlate(Engine& engine) {
-    return engine.resources().getOrMake<Material>("dials/numbers", [] {
-        Image img(512, 512);
+    return paintedFace(engine, "dials/numbers", 512, [](Image& img) {
         paint::circle(img, {256, 256}, 250, Color::hex(0xFFF8EC));
         paint::ring(img, {256, 256}, 246, 6, Color::hex(0xC9B79C));
         const char* digits = "1234567890";
@@ -131,10 +131,6 @@ MaterialPtr numberPlate(Engine& engine) {
             const float h = 40, w = paint::textWidth(d, h);
             paint::text(img, d, p - Vec2{w * 0.5f, h * 0.5f}, h, Color::hex(0x2D2A4A), 0.16f);
         }
-        auto m = Material::make("sprite", Color::white());
-        m->mainTexture = paint::makeTexture(std::move(img), "dials/numbers", TextureFilter::Mipmap);
-        m->lit = false;
-        return m;
     });
 }
 

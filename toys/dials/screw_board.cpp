@@ -100,16 +100,11 @@ ClipPtr creakClip(Engine& engine) {
 
 /// A round button face with a plus or a minus on it.
 MaterialPtr buttonFace(Engine& engine, const char* key, Color color, bool plus) {
-    return engine.resources().getOrMake<Material>(key, [key, color, plus] {
-        Image img(128, 128);
+    return paintedFace(engine, key, 128, [color, plus](Image& img) {
         paint::circle(img, {64, 64}, 62, color);
         paint::ring(img, {64, 64}, 58, 5, Color(1, 1, 1, 0.7f));
         paint::roundedRect(img, Rect::minMax(30, 56, 98, 72), 8, Color::white());
         if (plus) paint::roundedRect(img, Rect::minMax(56, 30, 72, 98), 8, Color::white());
-        auto m = Material::make("sprite", Color::white());
-        m->mainTexture = paint::makeTexture(std::move(img), key, TextureFilter::Mipmap);
-        m->lit = false;
-        return m;
     });
 }
 

@@ -54,6 +54,7 @@
 #include "toys/switches/light_switch.h"
 #include "toys/switches/night_switch.h"
 #include "toys/template/template_toy.h"
+#include "toys/tilt/magnet_box.h"
 #include "toys/tilt/touch_count.h"
 #include "toys/throw/ball_throw.h"
 #include "toys/throw/floating_ball.h"
@@ -142,6 +143,7 @@ std::vector<SceneInfo> makeScenes() {
         {-1, motion::kClockScene, "Clock", motion::clockIcon, motion::buildClock},
         {-1, motion::kSpinningScene, "Spinning Toys", motion::spinningIcon, motion::buildSpinningToys},
         {-1, dials::kNutDialScene, "Nut Dial", dials::nutDialIcon, dials::buildNutDial},
+        {-1, tilt::kMagnetScene, "Magnet Ball", tilt::magnetIcon, tilt::buildMagnetBall},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

@@ -98,14 +98,7 @@ ClipPtr synthesise(const KnockRecipe& r, uint32_t seed) {
 } // namespace
 
 kit::Stage flatStage(Scene& scene, Color clear, float halfHeight) {
-    kit::StageOptions o;
-    o.clear = clear;
-    o.cameraPosition = {0, 0, -kCameraDistance};
-    o.cameraAngles = {0, 0, 0};
-    o.keyAngles = {40, -35, 0};
-    o.fillAngles = {-25, 40, 0};
-    o.farClip = 60;
-    kit::Stage stage = kit::makeStage(scene, o);
+    kit::Stage stage = spin::frontStage(scene, clear, kCameraDistance);
     stage.camera->orthographic = true;
     stage.camera->orthographicSize = halfHeight;
     return stage;

@@ -25,6 +25,7 @@
 #include "toys/motion/breathing.h"
 #include "toys/motion/clock.h"
 #include "toys/motion/spinning.h"
+#include "toys/fracture/breakable_wall.h"
 #include "toys/music/ambient_mixer.h"
 #include "toys/music/drums.h"
 #include "toys/music/woodwinds.h"
@@ -144,6 +145,8 @@ std::vector<SceneInfo> makeScenes() {
         {-1, motion::kSpinningScene, "Spinning Toys", motion::spinningIcon, motion::buildSpinningToys},
         {-1, dials::kNutDialScene, "Nut Dial", dials::nutDialIcon, dials::buildNutDial},
         {-1, tilt::kMagnetScene, "Magnet Ball", tilt::magnetIcon, tilt::buildMagnetBall},
+        {-1, fracture::kBreakableWallScene, "Breakable Wall", fracture::breakableWallIcon,
+         fracture::buildBreakableWall},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

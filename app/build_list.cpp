@@ -43,6 +43,7 @@
 #include "toys/dials/rotary_dial.h"
 #include "toys/dials/screw_board.h"
 #include "toys/drops/diamond_drop.h"
+#include "toys/drops/stone_drop.h"
 #include "toys/smash/insect_killer.h"
 #include "toys/smash/money_gun.h"
 #include "toys/smash/nail_hammer.h"
@@ -147,6 +148,7 @@ std::vector<SceneInfo> makeScenes() {
         {-1, tilt::kMagnetScene, "Magnet Ball", tilt::magnetIcon, tilt::buildMagnetBall},
         {-1, fracture::kBreakableWallScene, "Breakable Wall", fracture::breakableWallIcon,
          fracture::buildBreakableWall},
+        {-1, drops::kStoneDropScene, "Stone Drop", drops::stoneDropIcon, drops::buildStoneDrop},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

@@ -110,7 +110,7 @@ Task DiamondSpawns::crush() {
 namespace {
 
 constexpr float kFloorY = -3.2f, kHalfWidth = 3.2f, kDepth = 1.1f;
-constexpr float kGlassH = 6.6f, kGlassY = kFloorY + kGlassH * 0.5f - 0.1f;
+constexpr float kGlassH = 6.5f;
 
 struct Kind {
     uint32_t color;
@@ -134,42 +134,17 @@ void buildDiamondDrop(Scene& scene) {
     auto lit = [&](uint32_t rgb, float gloss) {
         return content::litMaterial(engine, Color::hex(rgb), gloss);
     };
-    auto solid = [&](const char* name, Vec3 at, Vec3 size, MaterialPtr mat) -> SceneObject& {
-        SceneObject& o = mat ? kit::addPart(scene, nullptr, name, content::box(size), std::move(mat), at)
-                             : scene.createObject(name);
-        o.transform().setPosition(at);
-        o.add<BoxCollider>().size = size;
-        if (auto* r = o.get<MeshRenderer>()) r->castShadows = false;
-        return o;
-    };
     // The case: a velvet cushion on a wooden plinth, glass on four sides, a gold rim.
-    solid("Cushion", {0, kFloorY - 0.3f, 0}, {2 * kHalfWidth, 0.6f, 2 * kDepth}, lit(0x7A1F5C, 0.15f));
-    kit::addPart(scene, nullptr, "Plinth",
-                 content::roundedBox({2 * kHalfWidth + 0.8f, 1.0f, 2 * kDepth + 0.6f}, 0.15f),
-                 lit(0x6B3E1F, 0.45f), {0, kFloorY - 1.1f, 0.1f});
-    const MaterialPtr glass = content::litMaterial(engine, Color(0.8f, 0.92f, 1.0f, 0.16f), 1.0f);
-    const MaterialPtr gold = lit(0xE8B84A, 0.95f);
-    for (int side : {-1, 1}) {
-        solid(side < 0 ? "GlassLeft" : "GlassRight", {side * (kHalfWidth + 0.05f), kGlassY, 0},
-              {0.1f, kGlassH, 2 * kDepth}, glass);
-        kit::addPart(scene, nullptr, "Rim", content::box({0.16f, kGlassH + 0.2f, 0.16f}), gold,
-                     {side * (kHalfWidth + 0.08f), kGlassY, -kDepth - 0.06f})
-            .get<MeshRenderer>()
-            ->castShadows = false;
-    }
-    solid("GlassBack", {0, kGlassY, kDepth + 0.05f}, {2 * kHalfWidth, kGlassH, 0.1f}, glass);
-    solid("GlassFront", {0, kGlassY, -kDepth - 0.05f}, {2 * kHalfWidth, kGlassH, 0.1f},
-          nullptr); // clear: no look
-    kit::addPart(scene, nullptr, "RimTop", content::box({2 * kHalfWidth + 0.3f, 0.16f, 0.16f}), gold,
-                 {0, kGlassY + kGlassH * 0.5f + 0.05f, -kDepth - 0.06f});
+    look::glassCase(scene, {kHalfWidth, kDepth, kFloorY, kFloorY + kGlassH}, lit(0x7A1F5C, 0.15f),
+                    lit(0x6B3E1F, 0.45f), lit(0xE8B84A, 0.95f));
 
     auto& toy = scene.createObject("DiamondSpawns").add<DiamondSpawns>();
     auto& spawn = scene.createObject("SpawnPoint");
-    spawn.transform().setPosition({0, kGlassY + kGlassH * 0.5f - 0.8f, 0});
+    spawn.transform().setPosition({0, kFloorY + kGlassH - 0.8f, 0});
     toy.SpawnPoint = &spawn;
 
     // The gems: a pool of each kind, all ready, inactive.
-    auto& pools = scene.createObject("GemPools").add<GemPools>();
+    auto& pools = scene.createObject("GemPools").add<PoolSet>();
     pools.pools.resize(std::size(kKinds));
     const Ref<AudioSource> clink = look::addBank(scene.createObject("ClinkSound"), look::clink, 5, 0.7f);
     auto bouncy = std::make_shared<PhysicMaterial>();

@@ -86,12 +86,6 @@ class DiamondSpawns : public Component {
     Task crush();
 };
 
-/// Owns the gem pools of the scene (the pools live as long as it).
-class GemPools : public Component {
-  public:
-    std::vector<Pool> pools;
-};
-
 void buildDiamondDrop(Scene& scene);
 Image diamondDropIcon(int size);
 

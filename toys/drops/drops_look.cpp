@@ -5,8 +5,11 @@
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
 #include "engine/fx/particle_system.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/render/mesh_renderer.h"
 #include "toys/kit/feedback.h"
+#include "toys/kit/stage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -140,6 +143,11 @@ MeshPtr pebbleMesh(float size, uint32_t seed) {
                         0.05f * std::sin(k2 * d.y + bump.z * 4);
         p = Vec3{p.x * sx, p.y * sy, p.z * sz} * w;
     }
+    // Tilted a little, so a stone dropped upright lands on an edge and rolls.
+    const Quat tilt =
+        Quat::euler({rng.range(-28.0f, 28.0f), rng.range(0.0f, 360.0f), rng.range(-28.0f, 28.0f)});
+    for (Vec3& p : m->positions)
+        p = tilt * p;
     m->recalculateNormals();
     m->recalculateBounds();
     return m;
@@ -153,6 +161,35 @@ MaterialPtr gemMaterial(Engine& engine, Color c) {
         m->emission = Color(c.r * 0.35f, c.g * 0.35f, c.b * 0.35f, 1);
         return m;
     });
+}
+
+SceneObject& solid(Scene& scene, const char* name, Vec3 at, Vec3 size, MaterialPtr look) {
+    SceneObject& o = look ? kit::addPart(scene, nullptr, name, content::box(size), std::move(look), at)
+                          : scene.createObject(name);
+    o.transform().setPosition(at);
+    o.add<BoxCollider>().size = size;
+    if (auto* r = o.get<MeshRenderer>()) r->castShadows = false;
+    return o;
+}
+
+void glassCase(Scene& scene, const CaseShape& c, MaterialPtr bed, MaterialPtr stand, MaterialPtr rim) {
+    const float w = 2 * c.halfWidth, d = 2 * c.depth, h = c.top - c.bottom, y = (c.top + c.bottom) * 0.5f;
+    solid(scene, "Bed", {0, c.bottom - 0.3f, 0}, {w, 0.6f, d}, std::move(bed));
+    kit::addPart(scene, nullptr, "Stand", content::roundedBox({w + 0.8f, 0.9f, d + 0.6f}, 0.15f),
+                 std::move(stand), {0, c.bottom - 1.05f, 0.1f});
+    const MaterialPtr glass = content::litMaterial(scene.engine(), Color(0.85f, 0.95f, 1.0f, 0.15f), 1.0f);
+    for (int side : {-1, 1})
+        solid(scene, side < 0 ? "GlassLeft" : "GlassRight", {float(side) * (c.halfWidth + 0.05f), y, 0},
+              {0.1f, h, d}, glass);
+    solid(scene, "GlassBack", {0, y, c.depth + 0.05f}, {w, h, 0.1f}, glass);
+    solid(scene, "GlassFront", {0, y, -c.depth - 0.05f}, {w, h, 0.1f}, nullptr);
+    auto edge = [&](const char* name, Vec3 size, Vec3 at) {
+        kit::addPart(scene, nullptr, name, content::box(size), rim, at).get<MeshRenderer>()->castShadows =
+            false;
+    };
+    edge("RimTop", {w + 0.3f, 0.15f, 0.15f}, {0, c.top, -c.depth - 0.06f});
+    for (int side : {-1, 1})
+        edge("RimSide", {0.15f, h + 0.1f, 0.15f}, {float(side) * (c.halfWidth + 0.08f), y, -c.depth - 0.06f});
 }
 
 ParticleSystem& addBurst(Scene& scene, const char* name, Color a, Color b, float size, bool additive) {

@@ -48,16 +48,33 @@ class Pool {
     uint64_t m_clock = 0;
 };
 
+/// A scene's pools, one per kind of object (they live as long as it).
+class PoolSet : public Component {
+  public:
+    std::vector<Pool> pools;
+};
+
 namespace look {
 
 /// A cut gem about `size` across: a flat table, a crown and a pointed
 /// pavilion in `facets` flat-shaded facets, standing on its point along -y.
 MeshPtr gemMesh(float size, int facets = 8);
-/// A smooth river pebble of about `size` across, flattened and lumpy,
-/// different for each seed.
+/// A smooth river pebble of about `size` across, flattened, lumpy and
+/// tilted a little, different for each seed.
 MeshPtr pebbleMesh(float size, uint32_t seed);
 /// A shiny, slightly see-through gem material that glows a little in `c`.
 MaterialPtr gemMaterial(Engine& engine, Color c);
+
+/// A static box: a collider of `size` at `at`, drawn in `look` (nothing
+/// drawn when null), casting no shadow.
+SceneObject& solid(Scene& scene, const char* name, Vec3 at, Vec3 size, MaterialPtr look);
+/// A glass case open at the top, centred on x = z = 0: a bed 0.6 deep below
+/// `bottom`, a stand under it, glass on four sides (the front one clear) up
+/// to `top`, and a rim along the front edges.
+struct CaseShape {
+    float halfWidth = 3, depth = 1, bottom = -3, top = 3;
+};
+void glassCase(Scene& scene, const CaseShape& shape, MaterialPtr bed, MaterialPtr stand, MaterialPtr rim);
 
 /// A world-space puff of particles (not playing) for `emit` calls.
 ParticleSystem& addBurst(Scene& scene, const char* name, Color a, Color b, float size, bool additive);

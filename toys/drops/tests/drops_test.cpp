@@ -6,6 +6,7 @@
 #include "engine/ui/selectable.h"
 #include "tests/support/engine_fixture.h"
 #include "toys/drops/diamond_drop.h"
+#include "toys/drops/stone_drop.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ BuildList dropsList() {
     BuildList b;
     b.set(0, "Empty", emptyScene);
     b.set(1, kDiamondDropScene, buildDiamondDrop);
+    b.set(2, kStoneDropScene, buildStoneDrop);
     return b;
 }
 
@@ -120,6 +122,91 @@ TEST(DiamondSpawns, EndlessDropsReuseTheOldestGemsAndListEachOnce) {
     EXPECT_LE(activeGems(*toy), capacity);
     EXPECT_LE(int(toy->NoOfDiamonds.size()), capacity);
     EXPECT_EQ(toy->Counter, capacity * 3 + 1);
+}
+
+int activeIn(const std::vector<Pool*>& pools) {
+    int n = 0;
+    for (const Pool* p : pools)
+        n += p->inUse();
+    return n;
+}
+
+TEST(StoneInstantiates, EachReleaseDropsThePreviewedStoneAndPicksTheNext) {
+    DropScene s(2);
+    auto* toy = s.find<StoneInstantiates>();
+    ASSERT_NE(toy, nullptr);
+    EXPECT_EQ(toy->Counter, 1);
+    auto shown = [&] {
+        int n = 0, which = -1;
+        for (size_t i = 0; i < toy->StonesImg.size(); ++i)
+            if (toy->StonesImg[i]->enabled()) ++n, which = int(i);
+        return n == 1 ? which : -1;
+    };
+    EXPECT_EQ(shown(), toy->random);
+    EXPECT_FALSE(toy->dragthestone->enabled());
+
+    s.t.advance(0.3f);
+    const int kind = toy->random;
+    s.t.tap(s.centre());
+    EXPECT_EQ(toy->Stones[size_t(kind)]->inUse(), 1);
+    EXPECT_EQ(activeIn(toy->Stones), 1);
+    EXPECT_EQ(toy->TextCout->text, "1");
+    EXPECT_EQ(toy->Counter, 2);
+    EXPECT_TRUE(toy->dragthestone->enabled()); // the hint goes at the first drop
+    EXPECT_EQ(shown(), toy->random);
+    EXPECT_EQ(Haptics::of(s.e()).requests().size(), 1u);
+
+    s.t.tap(s.centre()); // too soon after the last
+    EXPECT_EQ(activeIn(toy->Stones), 1);
+    s.t.advance(0.3f);
+    s.t.tap(s.centre());
+    EXPECT_EQ(activeIn(toy->Stones), 2);
+    EXPECT_EQ(Haptics::of(s.e()).requests().size(), 2u);
+    s.t.advance(HintFade::kTime);
+    EXPECT_FALSE(s.t.find("DragTheStone"));
+}
+
+TEST(StoneInstantiates, StonesSplashIntoTheWaterSinkAndClackOnceOnEachOther) {
+    DropScene s(2);
+    auto* toy = s.find<StoneInstantiates>();
+    auto* water = s.find<StoneSoundHandler>();
+    ASSERT_NE(water, nullptr);
+    toy->drop();
+    SceneObject* first = nullptr;
+    for (Pool* p : toy->Stones)
+        for (int i = 0; i < p->size(); ++i)
+            if (p->at(i)->activeSelf()) first = p->at(i);
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(toy->WaterSound->isPlaying());
+    s.t.advance(0.8f);
+    EXPECT_TRUE(toy->WaterSound->isPlaying());
+    EXPECT_EQ(first->get<RigidBody>()->drag, StoneSoundHandler::kWaterDrag);
+    s.t.advance(2.0f);
+    EXPECT_LT(first->transform().position().y, -2.5f); // on the bed
+    EXPECT_FALSE(first->get<StoneSounds>()->played);   // sand is no stone
+
+    toy->drop();
+    s.t.advance(3.0f);
+    EXPECT_TRUE(first->get<StoneSounds>()->played);
+}
+
+TEST(StoneInstantiates, TheThirtyNinthStoneStartsTheTankOver) {
+    DropScene s(2);
+    auto* toy = s.find<StoneInstantiates>();
+    const int loads = s.e().scenes().loadCount();
+    for (int i = 0; i < 38; ++i)
+        toy->drop();
+    s.t.step();
+    EXPECT_EQ(s.e().scenes().loadCount(), loads);
+    EXPECT_EQ(toy->TextCout->text, "38");
+    toy->drop();
+    s.t.step();
+    EXPECT_EQ(s.e().scenes().loadCount(), loads + 1);
+    s.t.step();
+    auto* fresh = s.find<StoneInstantiates>();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->Counter, 1);
+    EXPECT_EQ(activeIn(fresh->Stones), 0);
 }
 
 } // namespace

@@ -37,6 +37,8 @@
 #include "toys/smash/boxing_bag.h"
 #include "toys/smash/bulb_crack.h"
 #include "toys/smash/bulb_spawner.h"
+#include "toys/smash/car_wash.h"
+#include "toys/smash/distructible.h"
 #include "toys/smash/fireworks.h"
 #include "toys/dials/nut_bolt.h"
 #include "toys/dials/nut_dial.h"
@@ -149,6 +151,8 @@ std::vector<SceneInfo> makeScenes() {
         {-1, fracture::kBreakableWallScene, "Breakable Wall", fracture::breakableWallIcon,
          fracture::buildBreakableWall},
         {-1, drops::kStoneDropScene, "Stone Drop", drops::stoneDropIcon, drops::buildStoneDrop},
+        {-1, smash::kCarWashScene, "Car Wash", smash::carWashIcon, smash::buildCarWash},
+        {-1, smash::kDistructibleScene, "Crate Smash", smash::distructibleIcon, smash::buildDistructible},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

@@ -262,6 +262,31 @@ ClipPtr bang(uint32_t seed) {
     return AudioClip::make("bang", 1, std::move(s));
 }
 
+ClipPtr woodCrack(uint32_t seed) {
+    const float sr = float(kAudioSampleRate);
+    const int n = int(0.6f * sr);
+    std::vector<float> s(size_t(n), 0.0f);
+    Random rng(seed * 2654435761u + 7u);
+    const float f = rng.range(150.0f, 190.0f);
+    float band = 0, prev = 0;
+    for (int i = 0; i < n; ++i) {
+        const float t = float(i) / sr;
+        const float w = rng.range(-1.0f, 1.0f);
+        band += 0.45f * (w - band); // a mid band of the noise
+        const float crack = (band - prev) * 1.8f;
+        prev = band;
+        s[size_t(i)] = crack * (std::exp(-t / 0.03f) + 0.25f * std::exp(-t / 0.15f)) +
+                       0.7f * std::sin(6.2831853f * f * t) * std::exp(-t / 0.06f);
+    }
+    for (int k = 0; k < 5; ++k) { // snaps of splinters
+        const int i0 = int(rng.range(0.08f, 0.4f) * sr);
+        for (int i = i0, e = std::min(n, i0 + int(0.01f * sr)); i < e; ++i)
+            s[size_t(i)] += 0.4f * rng.range(-1.0f, 1.0f) * std::exp(-float(i - i0) / (0.002f * sr));
+    }
+    finish(s, 0.78f, 0.04f);
+    return AudioClip::make("wood-crack", 1, std::move(s));
+}
+
 Ref<AudioSource> addSoundBank(SceneObject& object, ClipPtr (*make)(uint32_t), int variations) {
     auto& bank = object.add<kit::SoundBank>();
     const int n = std::max(1, variations);

@@ -52,6 +52,8 @@ ClipPtr squelch(uint32_t seed = 1);
 ClipPtr punch(uint32_t seed = 1);
 /// A firework going off: a low boom, then a crackle of little bangs.
 ClipPtr bang(uint32_t seed = 1);
+/// Splintering wood: a sharp crack over a hollow knock, with a few snaps after.
+ClipPtr woodCrack(uint32_t seed = 1);
 /// A 2D AudioSource on `object` with `variations` clips of `make` (seeds 1,
 /// 2, ...) for kit::feedback to pick from.
 Ref<AudioSource> addSoundBank(SceneObject& object, ClipPtr (*make)(uint32_t), int variations = 5);

@@ -14,6 +14,8 @@
 #include "toys/smash/boxing_bag.h"
 #include "toys/smash/bulb_crack.h"
 #include "toys/smash/bulb_spawner.h"
+#include "toys/smash/car_wash.h"
+#include "toys/smash/distructible.h"
 #include "toys/smash/fireworks.h"
 #include "toys/smash/insect_killer.h"
 #include "toys/smash/money_gun.h"
@@ -38,6 +40,8 @@ BuildList smashList() {
     b.set(6, kBoxingBagScene, buildBoxingBag);
     b.set(7, kMoneyGunScene, buildMoneyGun);
     b.set(8, kNailHammerScene, buildNailHammer);
+    b.set(9, kCarWashScene, buildCarWash);
+    b.set(10, kDistructibleScene, buildDistructible);
     return b;
 }
 
@@ -471,6 +475,115 @@ TEST(NailHammer, TheSwitchesSilenceTheClankAndStopTheBuzzButNotTheBlow) {
     app::UIHandler::isOnSound = true;
     s.t.tap(Camera::main(s.e())->worldToScreenPoint(nail.object().transform().position()).xy());
     EXPECT_TRUE(toy->NailTapSound->isPlaying());
+}
+
+struct Wash : SmashScene {
+    CarWash* toy = nullptr;
+    Wash() : SmashScene(9) { toy = e().scenes().findComponent<CarWash>(); }
+    Vec2 screenOf(const Ref<SceneObject>& o) {
+        return Camera::main(e())->worldToScreenPoint(o->transform().position()).xy();
+    }
+    bool spraying() { return toy->Destroy_Particle->activeSelf(); }
+};
+
+TEST(CarWash, TheSprayShowsWhileHeldOnTheCarHidesBesideItAndKeepsItsStateWhenLifted) {
+    Wash w;
+    ASSERT_NE(w.toy, nullptr);
+    ASSERT_FALSE(w.toy->mud.empty());
+    EXPECT_FALSE(w.spraying());
+    const Vec2 onCar = w.screenOf(w.toy->mud[0]);
+    w.t.press(onCar);
+    EXPECT_TRUE(w.spraying());
+    EXPECT_TRUE(w.toy->Destroy_Particle->get<AudioSource>()->isPlaying());
+    w.t.release(onCar);
+    w.t.step();
+    EXPECT_TRUE(w.spraying()); // lifted: the last state stays
+    w.t.press({5, 5});         // beside the car
+    EXPECT_FALSE(w.spraying());
+    w.t.release({5, 5});
+    w.t.tap(onCar); // a tap is a held frame too
+    EXPECT_TRUE(w.spraying());
+    EXPECT_EQ(Haptics::of(w.e()).requests().size(), 0u); // the spray itself gives no buzz
+}
+
+TEST(CarWash, TheJetWashesOnlyTheMudUnderItAndAWashedCarSparklesAndGetsMuddyAgain) {
+    Wash w;
+    const Vec2 first = w.screenOf(w.toy->mud[0]);
+    w.t.press(first);
+    w.t.advance(0.3f);
+    EXPECT_LT(w.toy->dirt(0), 1.0f);
+    EXPECT_GT(w.toy->dirt(0), 0.0f);
+    const size_t far = w.toy->mud.size() - 1; // on the cabin, well away
+    EXPECT_FLOAT_EQ(w.toy->dirt(far), 1.0f);
+    w.t.advance(1.0f);
+    EXPECT_FLOAT_EQ(w.toy->dirt(0), 0.0f);
+    EXPECT_FALSE(w.toy->mud[0]->activeSelf());
+    w.t.release(first);
+
+    // Every patch washed: one sparkle with its chime and buzz, then mud again.
+    for (size_t i = 0; i < w.toy->mud.size(); ++i)
+        if (w.toy->dirt(i) > 0) {
+            const Vec2 p = w.screenOf(w.toy->mud[i]);
+            w.t.press(p);
+            w.t.advance(1.0f);
+            w.t.release(p);
+        }
+    EXPECT_TRUE(w.toy->clean());
+    EXPECT_EQ(w.toy->washed, 1);
+    EXPECT_EQ(Haptics::of(w.e()).requests().size(), 1u);
+    w.t.advance(CarWash::kDirtyAgain + 0.1f);
+    for (size_t i = 0; i < w.toy->mud.size(); ++i) {
+        EXPECT_FLOAT_EQ(w.toy->dirt(i), 1.0f) << i;
+        EXPECT_TRUE(w.toy->mud[i]->activeSelf()) << i;
+    }
+}
+
+TEST(Distructible, TheFirstTouchSwapsInTheBrokenCrateLaterOnesDoNothingAndItIsRebuilt) {
+    SmashScene s(10);
+    auto* toy = s.e().scenes().findComponent<Distructible>();
+    ASSERT_NE(toy, nullptr);
+    Ref<SceneObject> crate = s.t.find("Crate");
+    ASSERT_TRUE(crate.alive());
+    const Vec2 at = Camera::main(s.e())->worldToScreenPoint(crate->transform().position()).xy();
+    const Quat turn = toy->transform().rotation();
+
+    s.t.tap(at);
+    s.t.step();
+    EXPECT_FALSE(crate.alive());
+    Ref<SceneObject> broken = toy->broken;
+    ASSERT_TRUE(broken.alive());
+    EXPECT_EQ(toy->DestroyItem, nullptr);
+    EXPECT_NEAR(Quat::angle(broken->transform().rotation(), turn), 0.0f, 0.01f);
+    EXPECT_EQ(Haptics::of(s.e()).requests().size(), 1u);
+
+    // The boards fly; a touch on the wreck changes nothing.
+    s.t.advance(0.3f);
+    s.t.tap(at);
+    EXPECT_EQ(toy->broken, broken.get());
+    EXPECT_EQ(Haptics::of(s.e()).requests().size(), 1u);
+
+    // The wreck removes itself, then the scene comes back with a whole crate.
+    const int loads = s.e().scenes().loadCount();
+    s.t.advance(Distructible::kRebuild - 0.5f - 0.3f);
+    EXPECT_FALSE(broken.alive());
+    EXPECT_EQ(s.e().scenes().loadCount(), loads);
+    s.t.advance(0.6f);
+    EXPECT_EQ(s.e().scenes().loadCount(), loads + 1);
+    EXPECT_NE(s.t.find("Crate"), nullptr);
+}
+
+TEST(DestroyObjects, RemovesItsObjectAfterItsWaitInScaledTime) {
+    test::TestEngine t([](Scene& s) { s.createObject("Litter").add<DestroyObjects>().wait = 0.5f; });
+    t.step();
+    Ref<SceneObject> litter = t.find("Litter");
+    t.engine().time().setTimeScale(0);
+    t.advance(1.0f);
+    EXPECT_TRUE(litter.alive());
+    t.engine().time().setTimeScale(1);
+    t.advance(0.4f);
+    EXPECT_TRUE(litter.alive());
+    t.advance(0.2f);
+    EXPECT_FALSE(litter.alive());
 }
 
 } // namespace

@@ -141,6 +141,8 @@ std::vector<SceneInfo> makeScenes() {
         {-1, smash::kMoneyGunScene, "Money Gun", smash::moneyGunIcon, smash::buildMoneyGun},
         {-1, dials::kScrewScene, "Screw Board", dials::screwBoardIcon, dials::buildScrewBoard},
         {-1, smash::kNailHammerScene, "Nail Hammer", smash::nailHammerIcon, smash::buildNailHammer},
+        {-1, Softbodies::kSlimeScene, "Slime", Softbodies::slimeIcon, Softbodies::buildSlime},
+        {-1, Softbodies::kWobblyScene, "Wobbly", Softbodies::wobblyIcon, Softbodies::buildWobbly},
         {-1, tilt::kScaleScene, "Finger Scale", tilt::scaleIcon, tilt::buildFingerScale},
         {-1, drops::kDiamondDropScene, "Diamond Drop", drops::diamondDropIcon, drops::buildDiamondDrop},
         {-1, motion::kBreathingScene, "Breathing", motion::breathingIcon, motion::buildBreathing},

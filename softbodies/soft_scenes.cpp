@@ -14,6 +14,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui.h"
 #include "softbodies/jelly_body.h"
+#include "softbodies/scene_parts.h"
 #include "softbodies/soft_body.h"
 #include "toys/kit/chooser.h"
 #include "toys/kit/feedback.h"
@@ -27,8 +28,6 @@ namespace fb::Softbodies {
 
 namespace {
 
-bool portrait(Engine& engine) { return engine.screen().height > engine.screen().width; }
-
 /// The sound a press spawns: plays its squelch (as the switches allow) and goes.
 class Squelch : public Component {
   public:
@@ -38,33 +37,6 @@ class Squelch : public Component {
     }
 };
 
-SceneObject& addMesh(Scene& scene, const std::string& name, MeshPtr mesh, MaterialPtr material, Vec3 at,
-                     Vec3 scale = Vec3::one()) {
-    SceneObject& o = kit::addPart(scene, nullptr, name, std::move(mesh), std::move(material), at);
-    o.transform().setLocalScale(scale);
-    return o;
-}
-
-ui::Text& hint(kit::Stage& stage, const std::string& text) {
-    auto& t = app::look::label(stage.canvas->object(), "Hint", text, 50, app::look::kInk);
-    auto& rt = *t.object().get<ui::RectTransform>();
-    rt.anchorMin = rt.anchorMax = {0.5f, 0};
-    rt.sizeDelta = {900, 90};
-    rt.anchoredPosition = {0, 90};
-    return t;
-}
-
-kit::Stage frontStage(Scene& scene, Color clear, Vec3 camera, float pitch) {
-    kit::StageOptions o;
-    o.clear = clear;
-    o.cameraPosition = camera;
-    o.cameraAngles = {pitch, 0, 0};
-    o.keyAngles = {48, -32, 0};
-    o.keyIntensity = 0.8f;
-    o.ambient = Color::hex(0x8A86A6);
-    return kit::makeStage(scene, o);
-}
-
 } // namespace
 
 void buildJelly(Scene& scene) {
@@ -72,12 +44,7 @@ void buildJelly(Scene& scene) {
     const float back = portrait(engine) ? 11.5f : 7.0f;
     kit::Stage stage = frontStage(scene, Color::hex(0xFFE9D6), {0, back * 0.62f + 0.8f, -back}, 32);
 
-    addMesh(scene, "Table", content::cylinder(9, 0.4f, 64),
-            content::litMaterial(engine, Color::hex(0xF6C89F), 0.25f), {0, -0.45f, 0});
-    addMesh(scene, "Plate", content::cylinder(2.3f, 0.12f, 64),
-            content::litMaterial(engine, Color::hex(0xFAFAFF), 0.85f), {0, -0.2f, 0});
-    addMesh(scene, "PlateRim", content::torus(2.3f, 0.08f, 64, 12),
-            content::litMaterial(engine, Color::hex(0xE8ECF5), 0.9f), {0, -0.16f, 0});
+    addTableAndPlate(scene, Color::hex(0xF6C89F), 9, 2.3f);
 
     auto& jelly = addMesh(scene, "Jelly", gummyCube(2.2f, 5, 0.42f),
                           content::litMaterial(engine, Color(1.0f, 0.2f, 0.42f, 0.88f), 1.0f), {0, 0.95f, 0});
@@ -100,10 +67,7 @@ void buildJelly(Scene& scene) {
 
     auto& kick = scene.createObject("TouchKick").add<CameraTouchRandomForce>();
     kick.force = 90;
-    auto& sound = scene.createObject("Squelch").add<AudioSource>();
-    sound.clip = squelchClip(engine);
-    sound.playOnAwake = false;
-    kick.HitSound = &sound;
+    kick.HitSound = &addSound(scene.createObject("Squelch"), squelchClip(engine));
     if (stage.canvas) hint(stage, "Tap the jelly to make it wobble");
 }
 
@@ -136,15 +100,10 @@ void buildSquishy(Scene& scene) {
     touch.pressure = 16;
     ClipPtr squelch = squelchClip(engine);
     touch.PlayTemplate = {"SquelchSound", [squelch](SceneObject& o) {
-                              auto& s = o.add<AudioSource>();
-                              s.clip = squelch;
-                              s.playOnAwake = false;
+                              addSound(o, squelch);
                               o.add<Squelch>();
                           }};
-    auto& click = scene.createObject("ClickSound").add<AudioSource>();
-    click.clip = synth::click(3);
-    click.playOnAwake = false;
-    touch.AS = &click;
+    touch.AS = &addSound(scene.createObject("ClickSound"), synth::click(3));
     if (!stage.canvas) return;
     touch.Text = &hint(stage, "Press and hold the squishy").object();
 

@@ -10,8 +10,18 @@
 // below pick its colour. Engine features: per-vertex springs, angle-smoothed
 // normals recomputed every step, ray picks, a spawned sound template.
 //
-// Controls: tap (Jelly) or press and hold (Squishy); the settings bar (gear,
-// top right) switches sound and vibration and leads home.
+// Slime: a glossy puddle of slime on a table, seen from above. Press its
+// middle and pull: the slime stretches after the finger with a squelch and
+// stays stretched. Engine features: a mesh rewritten in place, touches
+// turned into points on the table.
+//
+// Wobbly: a jelly tower whose bones are rigid bodies held together by
+// springs; poke it or drag it and it wobbles back with a boing. Engine
+// features: a skinned mesh, spring joints between every two bones.
+//
+// Controls: tap (Jelly), press and hold (Squishy), press and drag (Slime,
+// Wobbly); the settings bar (gear, top right) switches sound and vibration
+// and leads home.
 #pragma once
 
 #include "softbodies/soft_look.h"
@@ -24,8 +34,14 @@ namespace fb::Softbodies {
 
 inline constexpr const char* kJellyScene = "Jelly";
 inline constexpr const char* kSquishyScene = "Squishy";
+inline constexpr const char* kSlimeScene = "Slime";
+inline constexpr const char* kWobblyScene = "Wobbly";
+inline constexpr const char* kDropletsScene = "Droplets";
 
 void buildJelly(Scene& scene);
 void buildSquishy(Scene& scene);
+void buildSlime(Scene& scene);
+void buildWobbly(Scene& scene);
+void buildDroplets(Scene& scene);
 
 } // namespace fb::Softbodies

@@ -44,6 +44,7 @@
 #include "toys/dials/nut_dial.h"
 #include "toys/dials/rotary_dial.h"
 #include "toys/dials/screw_board.h"
+#include "toys/dials/swipe_nut.h"
 #include "toys/drops/diamond_drop.h"
 #include "toys/drops/stone_drop.h"
 #include "toys/smash/insect_killer.h"
@@ -155,6 +156,8 @@ std::vector<SceneInfo> makeScenes() {
         {-1, drops::kStoneDropScene, "Stone Drop", drops::stoneDropIcon, drops::buildStoneDrop},
         {-1, smash::kCarWashScene, "Car Wash", smash::carWashIcon, smash::buildCarWash},
         {-1, smash::kDistructibleScene, "Crate Smash", smash::distructibleIcon, smash::buildDistructible},
+        {-1, dials::kFreeNutScene, "Free Nut", dials::freeNutIcon, dials::buildFreeNut},
+        {-1, dials::kWingNutScene, "Wing Nut", dials::wingNutIcon, dials::buildWingNut},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

@@ -4,7 +4,6 @@
 #include "engine/core/engine.h"
 #include "engine/facilities/touch_gestures.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/ui/ui_system.h"
 
 #include <cmath>
 
@@ -13,7 +12,7 @@ namespace fb {
 void FingerSelectable::onPointerDown(const PointerEvent&) { select(); }
 
 void FingerSelectable::select() {
-    if (!TouchGestures::of(engine()).pointerEnabled() || ui::UiSystem::of(engine()).pointerOverUi()) return;
+    if (!TouchGestures::of(engine()).pressReachesScene(engine())) return;
     if (m_selected) return;
     m_selected = true;
     onSelected.raise();

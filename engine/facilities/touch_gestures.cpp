@@ -6,9 +6,13 @@ namespace fb {
 
 TouchGestures& TouchGestures::of(Engine& engine) { return engine.systemOrAdd<TouchGestures>(); }
 
+bool TouchGestures::pressReachesScene(Engine& engine) const {
+    return pointerEnabled() && !ui::UiSystem::of(engine).pointerOverUi();
+}
+
 void FingerTap::onPointerDown(const PointerEvent& e) {
     m_pressed = false;
-    if (!TouchGestures::of(engine()).pointerEnabled() || ui::UiSystem::of(engine()).pointerOverUi()) return;
+    if (!TouchGestures::of(engine()).pressReachesScene(engine())) return;
     m_pressed = true;
     m_pressTime = engine().time().realtime();
     m_pressAt = e.position;

@@ -17,6 +17,8 @@
 //    physics world routes it) and a release within `kTapTime` seconds of
 //    real time that moved less than `kTapSlop` pixels. A press over a
 //    user-interface widget is not a press on the scene.
+//  - Components that read the pointer themselves (swipes anywhere on the
+//    screen) start a gesture only where `pressReachesScene` says so.
 //  - `resetSwitches` turns both on again (tests, scene starts that want it).
 #pragma once
 
@@ -33,6 +35,9 @@ class TouchGestures : public System {
     bool mouseEnabled = true;
 
     bool pointerEnabled() const { return touchEnabled && mouseEnabled; }
+    /// True when a press now may act on the scene: both switches are on and
+    /// the pointer is not over a user-interface widget.
+    bool pressReachesScene(Engine& engine) const;
     void resetSwitches() { touchEnabled = mouseEnabled = true; }
 };
 

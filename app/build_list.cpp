@@ -142,8 +142,6 @@ std::vector<SceneInfo> makeScenes() {
         {-1, smash::kMoneyGunScene, "Money Gun", smash::moneyGunIcon, smash::buildMoneyGun},
         {-1, dials::kScrewScene, "Screw Board", dials::screwBoardIcon, dials::buildScrewBoard},
         {-1, smash::kNailHammerScene, "Nail Hammer", smash::nailHammerIcon, smash::buildNailHammer},
-        {-1, Softbodies::kSlimeScene, "Slime", Softbodies::slimeIcon, Softbodies::buildSlime},
-        {-1, Softbodies::kWobblyScene, "Wobbly", Softbodies::wobblyIcon, Softbodies::buildWobbly},
         {-1, tilt::kScaleScene, "Finger Scale", tilt::scaleIcon, tilt::buildFingerScale},
         {-1, drops::kDiamondDropScene, "Diamond Drop", drops::diamondDropIcon, drops::buildDiamondDrop},
         {-1, motion::kBreathingScene, "Breathing", motion::breathingIcon, motion::buildBreathing},
@@ -158,6 +156,8 @@ std::vector<SceneInfo> makeScenes() {
         {-1, smash::kDistructibleScene, "Crate Smash", smash::distructibleIcon, smash::buildDistructible},
         {-1, dials::kFreeNutScene, "Free Nut", dials::freeNutIcon, dials::buildFreeNut},
         {-1, dials::kWingNutScene, "Wing Nut", dials::wingNutIcon, dials::buildWingNut},
+        {-1, Softbodies::kSlimeScene, "Slime", Softbodies::slimeIcon, Softbodies::buildSlime},
+        {-1, Softbodies::kWobblyScene, "Wobbly", Softbodies::wobblyIcon, Softbodies::buildWobbly},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

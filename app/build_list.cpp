@@ -26,6 +26,7 @@
 #include "toys/motion/clock.h"
 #include "toys/motion/spinning.h"
 #include "toys/fracture/breakable_wall.h"
+#include "toys/motion/trail.h"
 #include "toys/music/ambient_mixer.h"
 #include "toys/music/drums.h"
 #include "toys/music/woodwinds.h"
@@ -158,6 +159,7 @@ std::vector<SceneInfo> makeScenes() {
         {-1, dials::kWingNutScene, "Wing Nut", dials::wingNutIcon, dials::buildWingNut},
         {-1, Softbodies::kSlimeScene, "Slime", Softbodies::slimeIcon, Softbodies::buildSlime},
         {-1, Softbodies::kWobblyScene, "Wobbly", Softbodies::wobblyIcon, Softbodies::buildWobbly},
+        {-1, motion::kTrailScene, "Particle Trail", motion::trailIcon, motion::buildParticleTrail},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

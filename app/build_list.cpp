@@ -27,6 +27,7 @@
 #include "toys/motion/spinning.h"
 #include "toys/fracture/breakable_wall.h"
 #include "toys/motion/trail.h"
+#include "toys/motion/world.h"
 #include "toys/music/ambient_mixer.h"
 #include "toys/music/drums.h"
 #include "toys/music/woodwinds.h"
@@ -160,6 +161,7 @@ std::vector<SceneInfo> makeScenes() {
         {-1, Softbodies::kSlimeScene, "Slime", Softbodies::slimeIcon, Softbodies::buildSlime},
         {-1, Softbodies::kWobblyScene, "Wobbly", Softbodies::wobblyIcon, Softbodies::buildWobbly},
         {-1, motion::kTrailScene, "Particle Trail", motion::trailIcon, motion::buildParticleTrail},
+        {-1, motion::kWorldScene, "Rotating World", motion::worldIcon, motion::buildRotatingWorld},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

@@ -28,6 +28,7 @@
 #include "toys/fracture/breakable_wall.h"
 #include "toys/motion/trail.h"
 #include "toys/motion/world.h"
+#include "toys/fracture/crushing_machine.h"
 #include "toys/music/ambient_mixer.h"
 #include "toys/music/drums.h"
 #include "toys/music/woodwinds.h"
@@ -162,6 +163,8 @@ std::vector<SceneInfo> makeScenes() {
         {-1, Softbodies::kWobblyScene, "Wobbly", Softbodies::wobblyIcon, Softbodies::buildWobbly},
         {-1, motion::kTrailScene, "Particle Trail", motion::trailIcon, motion::buildParticleTrail},
         {-1, motion::kWorldScene, "Rotating World", motion::worldIcon, motion::buildRotatingWorld},
+        {-1, fracture::kCrushingMachineScene, "Crushing Machine", fracture::crushingMachineIcon,
+         fracture::buildCrushingMachine},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

@@ -5,6 +5,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/skinned_mesh.h"
 
 #include <algorithm>
 #include <string>
@@ -25,14 +26,29 @@ int burstTriangles(size_t indices, int divisor) {
     return int(std::min((limit + 2) / 3, indices / 3));
 }
 
+/// The object's plain mesh renderer (its mesh filter), not a skinned one.
+MeshRenderer* plainRenderer(const SceneObject& o) {
+    for (const auto& c : o.components())
+        if (auto* r = dynamic_cast<MeshRenderer*>(c.get());
+            r && !dynamic_cast<SkinnedMeshRenderer*>(r) && !c->destroyed())
+            return r;
+    return nullptr;
+}
+
 } // namespace
 
+TriangleExplosion::Source TriangleExplosion::source() const {
+    if (MeshRenderer* r = plainRenderer(object())) return {r->mesh.get(), r};
+    if (auto* skin = get<SkinnedMeshRenderer>()) return {skin->sharedMesh().get(), skin};
+    return {};
+}
+
 int TriangleExplosion::pieceCount() const {
-    const MeshRenderer* r = get<MeshRenderer>();
-    if (!r || !r->mesh) return 0;
+    const Mesh* mesh = source().mesh;
+    if (!mesh) return 0;
     int n = 0;
-    for (int s = 0; s < r->mesh->subMeshCount(); ++s) {
-        n += burstTriangles(r->mesh->triangles(s).size(), NoOfPieces);
+    for (int s = 0; s < mesh->subMeshCount(); ++s) {
+        n += burstTriangles(mesh->triangles(s).size(), NoOfPieces);
     }
     return n;
 }
@@ -41,20 +57,22 @@ Task TriangleExplosion::SplitMesh(bool /*destroy*/) {
     if (m_burst) co_return;
     m_burst = true;
     if (AudioSource* s = BreakSound.get()) s->play();
-    co_await nextFrame();
+    if (!(plainRenderer(object()) && get<SkinnedMeshRenderer>())) co_await nextFrame();
     if (Collider* c = get<Collider>()) c->setEnabled(false);
     makePieces();
-    if (MeshRenderer* r = get<MeshRenderer>()) r->setEnabled(false);
+    // Hidden: its mesh renderer and a skinned one alike.
+    for (const auto& c : object().components())
+        if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) r->setEnabled(false);
     co_await wait(0.15f);
 }
 
 void TriangleExplosion::makePieces() {
-    MeshRenderer* renderer = get<MeshRenderer>();
-    if (!renderer || !renderer->mesh) {
+    const Source from = source();
+    if (!from.mesh) {
         log().warn("TriangleExplosion on '", object().name(), "': no mesh to burst");
         return;
     }
-    const Mesh& mesh = *renderer->mesh;
+    const Mesh& mesh = *from.mesh;
     const size_t vertexCount = mesh.positions.size();
     const bool normals = mesh.normals.size() == vertexCount, uvs = mesh.uvs.size() == vertexCount;
     Triangles.reserve(Triangles.size() + size_t(pieceCount()));
@@ -66,7 +84,7 @@ void TriangleExplosion::makePieces() {
     for (int s = 0; s < mesh.subMeshCount(); ++s) {
         const std::vector<uint32_t>& L = mesh.triangles(s);
         const int pieces = burstTriangles(L.size(), NoOfPieces);
-        const MaterialPtr& material = renderer->materialFor(s);
+        const MaterialPtr& material = from.materials->materialFor(s);
         for (int t = 0; t < pieces; ++t) {
             const size_t i = size_t(t) * 3;
             if (L[i] >= vertexCount || L[i + 1] >= vertexCount || L[i + 2] >= vertexCount) {

@@ -10,10 +10,12 @@
 //
 // Contracts
 //  - SplitMesh plays BreakSound (the master volume silences it with the
-//    sound switch off), waits one frame, disables the object's collider,
-//    makes the pieces, hides the object's renderer and ends 0.15 s (scaled)
-//    later. The object stays in the scene, invisible and without collider.
-//  - The mesh is the MeshRenderer's (the object's mesh filter); pieces of
+//    sound switch off), waits one frame (not when the object has both a
+//    plain MeshRenderer and a SkinnedMeshRenderer), disables the object's
+//    collider, makes the pieces, hides the object's mesh renderers and ends
+//    0.15 s (scaled) later. The object stays, invisible and without collider.
+//  - The mesh is the plain MeshRenderer's (the object's mesh filter) when it
+//    has one, else the SkinnedMeshRenderer's shared (unbent) mesh; pieces of
 //    sub-mesh s draw in that renderer's material for s. Positions, normals
 //    and first uvs are copied; a mesh without normals or uvs gives pieces
 //    without them.
@@ -34,6 +36,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/task.h"
+#include "engine/render/mesh_renderer.h"
 
 #include <vector>
 
@@ -60,6 +63,11 @@ class TriangleExplosion : public Component {
     bool burst() const { return m_burst; }
 
   private:
+    struct Source {
+        const Mesh* mesh = nullptr;
+        const MeshRenderer* materials = nullptr;
+    };
+    Source source() const;
     void makePieces();
     bool m_burst = false;
 };

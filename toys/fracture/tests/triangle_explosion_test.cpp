@@ -3,6 +3,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/skinned_mesh.h"
 #include "tests/support/engine_fixture.h"
 #include "toys/fracture/triangle_explosion.h"
 
@@ -130,6 +131,39 @@ TEST(TriangleExplosion, BurstsOnceWhenHitAgain) {
     b.te->startSequence(b.te->SplitMesh(true)); // and one after the burst
     b.t.advance(0.2f);
     EXPECT_EQ(b.te->Triangles.size(), 12u);
+}
+
+TEST(TriangleExplosion, ASkinnedObjectBurstsItsSharedMeshAndAnObjectWithBothAtOnce) {
+    const MeshPtr cube = content::cube(1), other = content::cube(3);
+    test::TestEngine t([&](Scene& s) {
+        auto& skinned = s.createObject("Skinned");
+        auto& skin = skinned.add<SkinnedMeshRenderer>();
+        skin.setSharedMesh(cube);
+        skin.setSharedMaterial(content::litMaterial(s.engine(), Color::hex(0x0000FF), 0.5f));
+        skinned.add<TriangleExplosion>();
+        auto& both = s.createObject("Both");
+        both.add<MeshRenderer>().mesh = other; // the mesh filter wins
+        both.add<SkinnedMeshRenderer>().setSharedMesh(cube);
+        both.add<TriangleExplosion>().NoOfPieces = 4;
+    });
+    t.step();
+    auto* skinned = t.find("Skinned")->get<TriangleExplosion>();
+    skinned->startSequence(skinned->SplitMesh(true));
+    EXPECT_TRUE(skinned->Triangles.empty()); // waits a frame
+    t.step();
+    ASSERT_EQ(skinned->Triangles.size(), 12u);
+    EXPECT_EQ(skinned->Triangles[0]->get<MeshRenderer>()->mesh->positions[0],
+              cube->positions[cube->triangles()[0]]);
+    EXPECT_EQ(skinned->Triangles[0]->get<MeshRenderer>()->sharedMaterial(),
+              skinned->get<SkinnedMeshRenderer>()->sharedMaterial());
+    EXPECT_FALSE(skinned->get<SkinnedMeshRenderer>()->enabled());
+
+    auto* both = t.find("Both")->get<TriangleExplosion>();
+    both->startSequence(both->SplitMesh(true));
+    ASSERT_EQ(both->Triangles.size(), 3u); // no wait
+    EXPECT_EQ(both->Triangles[0]->get<MeshRenderer>()->mesh->positions[0],
+              other->positions[other->triangles()[0]]);
+    EXPECT_FALSE(both->get<SkinnedMeshRenderer>()->enabled());
 }
 
 TEST(TriangleExplosion, WithoutAMeshItOnlyHides) {

@@ -47,6 +47,7 @@
 #include "toys/dials/nut_dial.h"
 #include "toys/dials/rotary_dial.h"
 #include "toys/dials/screw_board.h"
+#include "toys/dials/swing_penguin.h"
 #include "toys/dials/swipe_nut.h"
 #include "toys/drops/diamond_drop.h"
 #include "toys/drops/stone_drop.h"
@@ -165,6 +166,7 @@ std::vector<SceneInfo> makeScenes() {
         {-1, motion::kWorldScene, "Rotating World", motion::worldIcon, motion::buildRotatingWorld},
         {-1, fracture::kCrushingMachineScene, "Crushing Machine", fracture::crushingMachineIcon,
          fracture::buildCrushingMachine},
+        {-1, dials::kPenguinScene, "Turning Penguin", dials::penguinIcon, dials::buildTurningPenguin},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

@@ -63,6 +63,7 @@
 #include "toys/switches/light_switch.h"
 #include "toys/switches/night_switch.h"
 #include "toys/template/template_toy.h"
+#include "toys/tilt/cubetti.h"
 #include "toys/tilt/magnet_box.h"
 #include "toys/tilt/touch_count.h"
 #include "toys/throw/ball_throw.h"
@@ -167,6 +168,7 @@ std::vector<SceneInfo> makeScenes() {
         {-1, fracture::kCrushingMachineScene, "Crushing Machine", fracture::crushingMachineIcon,
          fracture::buildCrushingMachine},
         {-1, dials::kPenguinScene, "Turning Penguin", dials::penguinIcon, dials::buildTurningPenguin},
+        {-1, tilt::kCubettiScene, "Wooden Blocks", tilt::cubettiIcon, tilt::buildCubetti},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

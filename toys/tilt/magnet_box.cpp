@@ -152,25 +152,34 @@ void addMagnet(Scene& scene, Vec2 at, int index) {
 
 } // namespace
 
-void buildMagnetBall(Scene& scene) {
+Tray makeTray(Scene& scene, Color clear, const Color (&floor)[2], float floorZ, const char* hint,
+              Color wood) {
     Engine& engine = scene.engine();
-    const bool tall = spin::portrait(engine);
-    const float half = tall ? 16.0f : 12.0f;
-    kit::Stage stage = flatStage(scene, Color::hex(0x1F5C4D), half);
-    spin::addBackdrop(scene, Color::hex(0x3FA488), Color::hex(0x1E6352), 1.2f, 90);
-    addHint(stage, "Tilt to roll the ball (arrow keys)");
-
+    Tray tray;
+    tray.half = spin::portrait(engine) ? 16.0f : 12.0f;
+    tray.stage = flatStage(scene, clear, tray.half);
+    spin::addBackdrop(scene, floor[0], floor[1], floorZ, 90);
+    addHint(tray.stage, hint);
     auto& frame = scene.createObject("ScreenColliders");
     frame.transform().setPosition(
         {0, -1, 0}); // the walls' frame is raised by 1: this centres it on the screen
-    auto& walls = frame.add<ScreenColliders>();
-    walls.Use = true;
-    walls.wallMaterial = spin::paintMaterial(engine, Color::hex(0xC98B55), 0.35f);
+    tray.walls = &frame.add<ScreenColliders>();
+    tray.walls->Use = true;
+    tray.walls->wallMaterial = spin::paintMaterial(engine, wood, 0.35f);
+    const float aspect = float(engine.screen().width) / float(std::max(1, engine.screen().height));
+    const float rim = tray.walls->colliderThickness * 0.5f;
+    tray.inner = {tray.half * aspect - rim, tray.half - rim};
+    return tray;
+}
+
+void buildMagnetBall(Scene& scene) {
+    Engine& engine = scene.engine();
+    const Color floor[2] = {Color::hex(0x3FA488), Color::hex(0x1E6352)};
+    const Tray tray = makeTray(scene, Color::hex(0x1F5C4D), floor, 1.2f, "Tilt to roll the ball (arrow keys)",
+                               Color::hex(0xC98B55));
 
     // Magnets on a grid inside the walls, fitted to the orientation.
-    const float aspect = float(engine.screen().width) / float(std::max(1, engine.screen().height));
-    const Vec2 inner{half * aspect - walls.colliderThickness * 0.5f, half - walls.colliderThickness * 0.5f};
-    const Vec2 span = inner - Vec2{kMagnetRadius * 2.2f, kMagnetRadius * 2.2f};
+    const Vec2 span = tray.inner - Vec2{kMagnetRadius * 2.2f, kMagnetRadius * 2.2f};
     const Vec2 grid[5] = {{-0.6f, 0.55f}, {0.6f, 0.55f}, {0, 0}, {-0.6f, -0.55f}, {0.6f, -0.55f}};
     for (int i = 0; i < 5; ++i)
         addMagnet(scene, {grid[i].x * span.x, grid[i].y * span.y}, i);

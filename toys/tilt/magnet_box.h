@@ -15,6 +15,7 @@
 #include "engine/content/pictures.h"
 #include "engine/physics/physics2d.h"
 #include "engine/render/material.h"
+#include "toys/kit/stage.h"
 
 #include <array>
 #include <vector>
@@ -89,6 +90,17 @@ class MagnetSounds : public Component {
   private:
     Ref<AudioSource> m_source;
 };
+
+/// A screen-sized tray: the flat stage (12 world units to the top edge, 16
+/// held upright), a floor at depth `floorZ` shading from `floor[0]` in the
+/// middle to `floor[1]`, a hint, and wooden walls on the screen's edges.
+struct Tray {
+    kit::Stage stage;
+    ScreenColliders* walls = nullptr;
+    float half = 12; ///< world units from the centre to the top edge
+    Vec2 inner;      ///< half the size of the floor inside the walls
+};
+Tray makeTray(Scene& scene, Color clear, const Color (&floor)[2], float floorZ, const char* hint, Color wood);
 
 void buildMagnetBall(Scene& scene);
 Image magnetIcon(int size);

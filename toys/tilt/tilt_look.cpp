@@ -117,7 +117,7 @@ ClipPtr knockClip(Engine& engine, Knock kind, uint32_t seed) {
                             [&] { return synthesise(r, seed); });
 }
 
-float knockVolume(const Contact2D& c) { return std::clamp(c.relativeVelocity.length() / 10.0f, 0.2f, 1.0f); }
+float knockVolume(const Contact2D& c) { return std::clamp(c.relativeVelocity.length() / 10.0f, 0.08f, 1.0f); }
 
 SceneObject& addShadow(Scene& scene, SceneObject& parent, float size, Vec3 at) {
     auto mat = scene.engine().resources().getOrMake<Material>("tilt/shadow", [] {
@@ -167,9 +167,15 @@ void Bump::onFrame() {
     if (SceneObject* g = glow.get()) g->transform().setLocalScale(m_glowRest * (1 - k) * (1 - k));
 }
 
-Vec2 tiltDown(Vec3 a, float threshold) {
-    if (std::abs(a.x) < threshold && std::abs(a.y) < threshold) return {0, -1};
-    return Vec2{a.x, a.y}.normalized();
+Vec2 tiltDown(Vec3 a) {
+    const Vec2 down{a.x, a.y - std::abs(a.z)};
+    return down.length() < 0.05f ? Vec2{0, -1} : down.normalized();
+}
+
+void TiltPull::onPhysicsStep() {
+    const Vec2 g = tiltDown(engine().input().acceleration()) * strength;
+    for (const Ref<RigidBody2D>& r : bodies)
+        if (RigidBody2D* b = r.get()) b->addForce(g * b->mass);
 }
 
 void Drag2D::onStart() { engine().input().mouseActsAsTouch = true; }

@@ -14,9 +14,14 @@
 //    the centre to the top edge in either orientation.
 //  - Knock clips are made once per engine (kind and seed) and shared; they
 //    start and end at zero and peak at 0.7.
-//  - `tiltDown` is the direction loose pieces fall: the tilt's x and y when
-//    either reaches `threshold` g, else straight down the screen (a device
-//    lying flat or a desktop without arrows pressed).
+//  - `tiltDown` is the direction loose pieces fall: the device's own down
+//    (x, y) as if it were held upright, where the part of gravity through a
+//    device lying flat counts as straight down the screen. Upright or flat
+//    and level: screen down; tilted: leaning as far as it is tilted (the
+//    desktop's arrow keys lean it by 30 degrees).
+//  - TiltPull pulls each of its bodies with `strength` (world units per
+//    second squared) along tiltDown every physics step; give those bodies
+//    a gravityScale of 0.
 //  - Drag2D: a press on a dynamic 2D body (not over the user interface)
 //    takes hold of it where the finger landed; until the finger lifts, each
 //    physics step pulls that point towards the finger with a critically
@@ -29,6 +34,7 @@
 #include "toys/kit/stage.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace fb::tilt {
 
@@ -74,7 +80,14 @@ class Bump : public Component {
     Vec3 m_glowRest{1, 1, 1};
 };
 
-Vec2 tiltDown(Vec3 acceleration, float threshold = 0.1f);
+Vec2 tiltDown(Vec3 acceleration);
+
+class TiltPull : public Component {
+  public:
+    float strength = 9.81f;
+    std::vector<Ref<RigidBody2D>> bodies;
+    void onPhysicsStep() override;
+};
 
 class Drag2D : public Component {
   public:

@@ -63,6 +63,7 @@
 #include "toys/switches/light_switch.h"
 #include "toys/switches/night_switch.h"
 #include "toys/template/template_toy.h"
+#include "toys/tilt/bamboo.h"
 #include "toys/tilt/cubetti.h"
 #include "toys/tilt/magnet_box.h"
 #include "toys/tilt/touch_count.h"
@@ -169,6 +170,7 @@ std::vector<SceneInfo> makeScenes() {
          fracture::buildCrushingMachine},
         {-1, dials::kPenguinScene, "Turning Penguin", dials::penguinIcon, dials::buildTurningPenguin},
         {-1, tilt::kCubettiScene, "Wooden Blocks", tilt::cubettiIcon, tilt::buildCubetti},
+        {-1, tilt::kBambooScene, "Bamboo Chimes", tilt::bambooIcon, tilt::buildBamboo},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

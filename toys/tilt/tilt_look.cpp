@@ -135,9 +135,9 @@ SceneObject& addShadow(Scene& scene, SceneObject& parent, float size, Vec3 at) {
     return o;
 }
 
-void addHint(const kit::Stage& stage, const char* text) {
+void addHint(const kit::Stage& stage, const char* text, Color color) {
     if (!stage.canvas) return;
-    auto& hint = app::look::label(stage.canvas->object(), "Hint", text, 40, Color(1, 1, 1, 0.9f), true);
+    auto& hint = app::look::label(stage.canvas->object(), "Hint", text, 40, color, true);
     auto& t = *hint.object().get<ui::RectTransform>();
     t.anchorMin = t.anchorMax = {0.5f, 1};
     t.sizeDelta = {760, 70};

@@ -57,7 +57,7 @@ float knockVolume(const Contact2D& contact);
 SceneObject& addShadow(Scene& scene, SceneObject& parent, float size, Vec3 at);
 
 /// A short line of help at the top centre of the stage's canvas.
-void addHint(const kit::Stage& stage, const char* text);
+void addHint(const kit::Stage& stage, const char* text, Color color = Color(1, 1, 1, 0.9f));
 
 /// Squashes `visual` (its own object when empty) for a moment on every 2D
 /// contact begin, and flashes `glow` when set.

@@ -1,6 +1,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/camera.h"
 #include "tests/support/engine_fixture.h"
+#include "toys/tilt/bamboo.h"
 #include "toys/tilt/cubetti.h"
 #include "toys/tilt/tilt_look.h"
 
@@ -53,10 +54,10 @@ TEST(TiltDown, LeansAsFarAsTheDeviceIsTilted) {
     }
 }
 
-struct Blocks {
-    test::TestEngine t{buildCubetti};
+struct Toy {
+    test::TestEngine t;
     Mixer* mixer = nullptr;
-    Blocks() {
+    explicit Toy(SceneRecipe recipe) : t(std::move(recipe)) {
         t.engine().addSystem(std::make_unique<Audio>(AudioDevice::Mode::None));
         mixer = &Audio::of(t.engine())->mixer();
         t.step();
@@ -78,6 +79,10 @@ struct Blocks {
     Vec2 screen(Vec2 world) {
         return Camera::main(t.engine())->worldToScreenPoint({world.x, world.y, 0}).xy();
     }
+};
+
+struct Blocks : Toy {
+    Blocks() : Toy(buildCubetti) {}
 };
 
 TEST(Cubetti, ABlockDroppedOnTheHeapKnocks) {
@@ -115,6 +120,36 @@ TEST(Drag2D, AHeldBlockFollowsTheFingerAndIsLetGo) {
 
     b.t.press({20, 20}); // the wall's corner: nothing to hold
     EXPECT_EQ(drag->held(), nullptr);
+}
+
+TEST(Bamboo, ASwingingCaneKnocksItsNeighbourWithItsOwnNote) {
+    Toy b(buildBamboo); // the first cane is let go at an angle as the toy opens
+    RigidBody2D* second = b.t.find("Cane1")->get<RigidBody2D>();
+    int voices = 0;
+    for (int i = 0; i < 120 && voices == 0; ++i) {
+        b.step();
+        voices = b.mixer->voicesInUse();
+    }
+    EXPECT_GT(voices, 0);
+    b.t.advance(0.1f);
+    EXPECT_GT(std::abs(second->angularVelocity()), 1.0f) << "the knock set the neighbour swinging";
+    const float p0 = b.t.find("Cane0")->get<AudioSource>()->pitch;
+    const float p6 = b.t.find("Cane6")->get<AudioSource>()->pitch;
+    EXPECT_LT(p0, p6) << "the longest cane sounds lowest";
+}
+
+TEST(Bamboo, CanesStayOnTheirHooksAndLeanWithTheTilt) {
+    Toy b(buildBamboo);
+    b.t.tilt({0.5f, 0, -0.87f}); // the desktop's right arrow
+    b.t.advance(6);
+    for (int i = 0; i < 7; ++i) {
+        SceneObject* cane = b.t.find("Cane" + std::to_string(i));
+        const Hang* hang = cane->get<Hang>();
+        SCOPED_TRACE(cane->name());
+        EXPECT_LT((hang->topNow() - hang->hook).length(), 0.3f);
+        const Vec2 centre = cane->get<RigidBody2D>()->position();
+        EXPECT_GT(centre.x, hang->hook.x + 0.5f) << "hangs to the right of its hook";
+    }
 }
 
 } // namespace

@@ -50,6 +50,7 @@
 #include "toys/dials/swing_penguin.h"
 #include "toys/dials/swipe_nut.h"
 #include "toys/drops/diamond_drop.h"
+#include "toys/drops/room_rage.h"
 #include "toys/drops/stone_drop.h"
 #include "toys/smash/insect_killer.h"
 #include "toys/smash/money_gun.h"
@@ -171,6 +172,7 @@ std::vector<SceneInfo> makeScenes() {
         {-1, dials::kPenguinScene, "Turning Penguin", dials::penguinIcon, dials::buildTurningPenguin},
         {-1, tilt::kCubettiScene, "Wooden Blocks", tilt::cubettiIcon, tilt::buildCubetti},
         {-1, tilt::kBambooScene, "Bamboo Chimes", tilt::bambooIcon, tilt::buildBamboo},
+        {-1, drops::kRoomRageScene, "Room Rage", drops::roomRageIcon, drops::buildRoomRage},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

@@ -1,11 +1,16 @@
 #include "app/ui_handler.h"
 #include "engine/audio/audio.h"
+#include "engine/core/camera.h"
 #include "engine/core/prefs.h"
+#include "engine/facilities/camera_shake.h"
 #include "engine/facilities/haptics.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/selectable.h"
 #include "tests/support/engine_fixture.h"
 #include "toys/drops/diamond_drop.h"
+#include "toys/drops/room_rage.h"
 #include "toys/drops/stone_drop.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +25,7 @@ BuildList dropsList() {
     b.set(0, "Empty", emptyScene);
     b.set(1, kDiamondDropScene, buildDiamondDrop);
     b.set(2, kStoneDropScene, buildStoneDrop);
+    b.set(3, kRoomRageScene, buildRoomRage);
     return b;
 }
 
@@ -37,6 +43,12 @@ struct DropScene {
     Engine& e() { return t.engine(); }
     Vec2 centre() { return {float(e().screen().width) * 0.5f, float(e().screen().height) * 0.5f}; }
     template <class T> T* find() { return e().scenes().findComponent<T>(); }
+    /// Where the centre of an object's collider shows on the screen.
+    Vec2 screenOf(SceneObject& o) {
+        return Camera::main(e())
+            ->worldToScreenPoint(o.transform().transformPoint(o.get<BoxCollider>()->center))
+            .xy();
+    }
 };
 
 int activeGems(const DiamondSpawns& toy) {
@@ -207,6 +219,73 @@ TEST(StoneInstantiates, TheThirtyNinthStoneStartsTheTankOver) {
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh->Counter, 1);
     EXPECT_EQ(activeIn(fresh->Stones), 0);
+}
+
+TEST(RoomRageManager, ATouchBreaksAThingIntoFlyingPiecesAndTheNextWaitsForTheCoolDown) {
+    DropScene s(3);
+    auto* toy = s.find<RoomRageManager>();
+    ASSERT_NE(toy, nullptr);
+    SceneObject* tv = s.t.find("Television");
+    SceneObject* clock = s.t.find("Clock"); // on the wall, out of the pieces' way
+    ASSERT_TRUE(tv && clock);
+    const int pieces = tv->transform().childCount();
+    ASSERT_GT(pieces, 4);
+    std::vector<Ref<SceneObject>> bits;
+    for (Transform* c : tv->transform().children()) {
+        EXPECT_FALSE(c->object().activeSelf());
+        bits.push_back(&c->object());
+    }
+    const Vec2 onTv = s.screenOf(*tv), onClock = s.screenOf(*clock);
+    const int whole = toy->remaining;
+
+    s.t.press(onTv);
+    EXPECT_TRUE(toy->hitFlag);
+    EXPECT_FALSE(tv->get<MeshRenderer>()->enabled());
+    EXPECT_FALSE(tv->get<Collider>()->enabled());
+    EXPECT_EQ(tv->transform().childCount(), 0); // the pieces left the shell
+    for (const Ref<SceneObject>& b : bits) {
+        EXPECT_TRUE(b->activeSelf());
+        EXPECT_EQ(b->parent(), nullptr);
+        EXPECT_GT(b->get<RigidBody>()->velocity().length(), 0.5f);
+    }
+    EXPECT_EQ(toy->remaining, whole - 1);
+    EXPECT_GT(toy->CS->active(), 0);
+
+    // Still held, moved onto the clock: nothing until the cool-down is over.
+    s.t.move(onClock);
+    s.t.advance(toy->thresholdTime * 0.5f);
+    EXPECT_TRUE(clock->get<MeshRenderer>()->enabled());
+    s.t.advance(toy->thresholdTime * 0.6f);
+    EXPECT_FALSE(clock->get<MeshRenderer>()->enabled());
+    EXPECT_EQ(toy->remaining, whole - 2);
+    s.t.release(onClock);
+}
+
+TEST(RoomRageManager, TheRoomAndThePiecesAreNotThingsToBreakAndABrokenRoomIsPutBack) {
+    DropScene s(3);
+    auto* toy = s.find<RoomRageManager>();
+    const float w = float(s.e().screen().width), h = float(s.e().screen().height);
+    s.t.tap({w * 0.5f, h * 0.04f}); // the floor
+    s.t.tap({w * 0.5f, h * 0.92f}); // the wall
+    EXPECT_FALSE(toy->hitFlag);
+
+    std::vector<SceneObject*> things;
+    for (const char* name : {"Television", "Vase", "Mug", "Lamp", "Picture", "Clock"})
+        things.push_back(s.t.find(name));
+    ASSERT_EQ(int(things.size()), toy->remaining);
+    const int loads = s.e().scenes().loadCount();
+    for (SceneObject* thing : things) {
+        ASSERT_NE(thing, nullptr);
+        s.t.tap(s.screenOf(*thing));
+        EXPECT_FALSE(thing->get<MeshRenderer>()->enabled()) << thing->name();
+        s.t.advance(toy->thresholdTime + 0.05f);
+    }
+    EXPECT_EQ(toy->remaining, 0);
+    EXPECT_EQ(s.e().scenes().loadCount(), loads);
+    s.t.advance(RoomRageManager::kResetDelay);
+    EXPECT_EQ(s.e().scenes().loadCount(), loads + 1);
+    s.t.step();
+    EXPECT_TRUE(s.t.find("Television")->get<MeshRenderer>()->enabled());
 }
 
 } // namespace

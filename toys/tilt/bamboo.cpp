@@ -21,9 +21,7 @@ Vec2 turned(Vec2 v, float deg) {
 
 } // namespace
 
-void Bamboo::onContactBegin2D(const Contact2D& c) {
-    if (AudioSource* s = bambooAudio.get(); s && clip) s->playOneShot(clip, knockVolume(c));
-}
+void Bamboo::onContactBegin2D(const Contact2D& c) { playKnock(bambooAudio, clip, c); }
 
 void Hang::onStart() { m_body = object().get<RigidBody2D>(); }
 

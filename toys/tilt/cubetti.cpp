@@ -10,9 +10,7 @@
 
 namespace fb::tilt {
 
-void Cubetti::onContactBegin2D(const Contact2D& c) {
-    if (AudioSource* s = wooddenAudioSource.get(); s && audioClip) s->playOneShot(audioClip, knockVolume(c));
-}
+void Cubetti::onContactBegin2D(const Contact2D& c) { playKnock(wooddenAudioSource, audioClip, c); }
 
 namespace {
 

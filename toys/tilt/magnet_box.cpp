@@ -112,9 +112,7 @@ void GyroController::onContactEnd2D(const Contact2D& c) {
 
 void MagnetSounds::onStart() { m_source = object().get<AudioSource>(); }
 
-void MagnetSounds::onContactBegin2D(const Contact2D& c) {
-    if (AudioSource* s = m_source.get(); s && magnetClip) s->playOneShot(magnetClip, knockVolume(c));
-}
+void MagnetSounds::onContactBegin2D(const Contact2D& c) { playKnock(m_source, magnetClip, c); }
 
 // ---------------------------------------------------------------- scene
 

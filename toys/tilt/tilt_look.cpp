@@ -119,6 +119,10 @@ ClipPtr knockClip(Engine& engine, Knock kind, uint32_t seed) {
 
 float knockVolume(const Contact2D& c) { return std::clamp(c.relativeVelocity.length() / 10.0f, 0.08f, 1.0f); }
 
+void playKnock(const Ref<AudioSource>& source, const ClipPtr& clip, const Contact2D& c) {
+    if (AudioSource* s = source.get(); s && clip) s->playOneShot(clip, knockVolume(c));
+}
+
 SceneObject& addShadow(Scene& scene, SceneObject& parent, float size, Vec3 at) {
     auto mat = scene.engine().resources().getOrMake<Material>("tilt/shadow", [] {
         Image img(64, 64);

@@ -28,7 +28,7 @@
 //    damped spring. No allocation.
 #pragma once
 
-#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
 #include "engine/physics/physics2d.h"
 #include "toys/kit/stage.h"
@@ -51,6 +51,8 @@ enum class Knock {
 ClipPtr knockClip(Engine& engine, Knock kind, uint32_t seed = 1);
 /// How loud a knock of this contact sounds: soft for a touch, full for a hard hit.
 float knockVolume(const Contact2D& contact);
+/// Plays `clip` once on `source` as loud as `contact` knocks (nothing when either is empty).
+void playKnock(const Ref<AudioSource>& source, const ClipPtr& clip, const Contact2D& contact);
 
 /// A soft round shadow `size` across under `parent`, at local `at` (put it
 /// just in front of the floor, a little down and right of the piece).

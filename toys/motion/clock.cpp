@@ -46,8 +46,7 @@ void HandsFollower::onLateFrame() {
     const bool newHour = floorDiv(float(minute), 60) != floorDiv(float(m_minute), 60);
     ticks += minute - m_minute;
     m_minute = minute;
-    if (AudioSource* tick = Tick.get(); tick && app::UIHandler::isOnSound)
-        tick->playOneShot(tick->clip, 0.8f);
+    if (AudioSource* tick = Tick.get(); tick && app::UIHandler::isOnSound) tick->play();
     if (newHour) kit::feedback(engine(), HourBell);
 }
 
@@ -146,7 +145,7 @@ void buildClock(Scene& scene) {
     follower.hourHand = &hourHand;
     follower.hourStart = 300; // ten o'clock
     follower.targetLocalRotation = {0, dial.angle, 0};
-    follower.Tick = &spin::addSource(scene.createObject("TickSound"), tickClip(engine));
+    follower.Tick = &spin::addSource(scene.createObject("TickSound"), tickClip(engine), 0.8f);
     follower.HourBell = &spin::addSource(scene.createObject("HourBell"), shimmerClip(engine), 0.5f);
 
     auto& clock = scene.createObject("ClockChangeTime").add<ClockChangeTime>();

@@ -39,7 +39,7 @@ void DirectionOfPana::onFrame() {
     m_sinceClick += step;
     if (m_sinceClick < kClickStep) return;
     m_sinceClick -= kClickStep;
-    if (AudioSource* s = Ratchet.get(); s && app::UIHandler::isOnSound) s->playOneShot(s->clip, 0.7f);
+    if (AudioSource* s = Ratchet.get(); s && app::UIHandler::isOnSound) s->play();
 }
 
 void SpinToyTaps::onStart() {
@@ -185,7 +185,7 @@ void buildSpinningToys(Scene& scene) {
     pana.rotationSpeed = 120;
     pana.Ratchet =
         &spin::addSource(scene.createObject("RatchetSound"),
-                         spin::sharedClip(engine, "motion/ratchet", [] { return synth::click(31); }));
+                         spin::sharedClip(engine, "motion/ratchet", [] { return synth::click(31); }), 0.7f);
 
     auto& taps = scene.createObject("SpinToyTaps").add<SpinToyTaps>();
     taps.duck = &duckStand;

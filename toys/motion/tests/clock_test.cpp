@@ -1,6 +1,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/camera.h"
 #include "engine/core/prefs.h"
+#include "engine/facilities/haptics.h"
 #include "tests/support/engine_fixture.h"
 #include "toys/motion/clock.h"
 
@@ -15,9 +16,11 @@ struct Clock {
     test::TestEngine t{buildClock};
     ClockChangeTime* clock = nullptr;
     HandsFollower* hands = nullptr;
-    Clock() {
+    explicit Clock(bool sound = true, bool vibrate = false) {
         t.engine().addSystem(std::make_unique<Audio>(AudioDevice::Mode::None));
-        t.engine().prefs().setInt("Sound", 1);
+        t.engine().prefs().setInt("Sound",
+                                  sound ? 1 : 0); // the settings bar reads them when the scene starts
+        t.engine().prefs().setInt("Vibrate", vibrate ? 1 : 0);
         t.step();
         clock = t.engine().scenes().findComponent<ClockChangeTime>();
         hands = clock->cwf.get();
@@ -84,6 +87,17 @@ TEST(Clock, TheHandsEaseRatherThanJump) {
     EXPECT_LT(k.hands->shownYaw(), 240);
     k.t.advance(1.0f);
     EXPECT_FLOAT_EQ(k.hands->shownYaw(), 240);
+}
+
+TEST(Clock, TicksAndTheHourBellFollowTheSettingsBarsSwitches) {
+    for (bool on : {false, true}) {
+        Clock k(on, on);
+        k.circleKnob(400); // from ten past ten to past eleven: ticks and an hour
+        EXPECT_GT(k.hands->ticks, 40);
+        EXPECT_EQ(k.hands->Tick->isPlaying(), on);
+        EXPECT_EQ(k.hands->HourBell->isPlaying(), on);
+        EXPECT_EQ(Haptics::of(k.t.engine()).requests().empty(), !on); // only the hour buzzes
+    }
 }
 
 } // namespace

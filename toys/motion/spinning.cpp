@@ -102,8 +102,9 @@ SceneObject& addDuck(Scene& scene, SceneObject& stand) {
     SceneObject& body =
         kit::addPart(scene, &duck, "Body", content::sphere(0.8f, 48, 24), yellow, {0, 0.05f, 0});
     body.transform().setLocalScale({1.15f, 0.85f, 1.45f});
-    kit::addPart(scene, &duck, "Tail", content::cone(0.35f, 0.6f, 24), yellow, {0, 0.45f, 1.05f},
-                 {-55, 0, 0});
+    SceneObject& tail = kit::addPart(scene, &duck, "Tail", content::sphere(0.4f, 24, 12), yellow,
+                                     {0, 0.42f, 0.95f}, {-40, 0, 0});
+    tail.transform().setLocalScale({0.55f, 0.4f, 1.0f});
     kit::addPart(scene, &duck, "Head", content::sphere(0.55f, 40, 20), yellow, {0, 0.95f, -0.6f});
     SceneObject& beak =
         kit::addPart(scene, &duck, "Beak", content::sphere(0.3f, 24, 12), orange, {0, 0.85f, -1.12f});
@@ -162,6 +163,10 @@ void buildSpinningToys(Scene& scene) {
     Engine& engine = scene.engine();
     const bool tall = spin::portrait(engine);
     kit::Stage stage = spin::frontStage(scene, Color::hex(0xBFE7D9), tall ? 24.0f : 14.5f);
+    // A little from above, so the stands read as round tables.
+    Transform& eye = stage.camera->transform();
+    eye.setPosition(eye.position() + Vec3{0, tall ? 4.5f : 3.0f, 0});
+    eye.setLocalEulerAngles({tall ? 10.0f : 11.0f, 0, 0});
     spin::addBackdrop(scene, Color::hex(0xE9FFF5), Color::hex(0x7CCFB4), 6, 60);
 
     const Vec3 duckAt = tall ? Vec3{-2.0f, 4.2f, 0} : Vec3{-5.2f, 0.2f, 0};

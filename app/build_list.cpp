@@ -173,6 +173,7 @@ std::vector<SceneInfo> makeScenes() {
         {-1, tilt::kCubettiScene, "Wooden Blocks", tilt::cubettiIcon, tilt::buildCubetti},
         {-1, tilt::kBambooScene, "Bamboo Chimes", tilt::bambooIcon, tilt::buildBamboo},
         {-1, drops::kRoomRageScene, "Room Rage", drops::roomRageIcon, drops::buildRoomRage},
+        {-1, Softbodies::kDropletsScene, "Droplets", Softbodies::dropletsIcon, Softbodies::buildDroplets},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

@@ -19,8 +19,13 @@
 // springs; poke it or drag it and it wobbles back with a boing. Engine
 // features: a skinned mesh, spring joints between every two bones.
 //
+// Droplets: a blob of coloured droplets held by springs to a centre that
+// the finger drags about; they crowd after it and melt together where the
+// ray marcher draws them, with a blop. Engine features: spring joints, a
+// kinematic body moved by the finger, ray-marched shapes.
+//
 // Controls: tap (Jelly), press and hold (Squishy), press and drag (Slime,
-// Wobbly); the settings bar (gear, top right) switches sound and vibration
+// Wobbly, Droplets); the settings bar (gear, top right) switches sound and vibration
 // and leads home.
 #pragma once
 

@@ -69,6 +69,8 @@
 #include "toys/tilt/magnet_box.h"
 #include "toys/tilt/touch_count.h"
 #include "toys/throw/ball_throw.h"
+#include "toys/throw/break_items.h"
+#include "toys/throw/fracture_counter.h"
 #include "toys/throw/floating_ball.h"
 
 namespace fb {
@@ -174,6 +176,9 @@ std::vector<SceneInfo> makeScenes() {
         {-1, tilt::kBambooScene, "Bamboo Chimes", tilt::bambooIcon, tilt::buildBamboo},
         {-1, drops::kRoomRageScene, "Room Rage", drops::roomRageIcon, drops::buildRoomRage},
         {-1, Softbodies::kDropletsScene, "Droplets", Softbodies::dropletsIcon, Softbodies::buildDroplets},
+        {-1, throwing::kBreakItemsScene, "Break Items", throwing::breakItemsIcon, throwing::buildBreakItems},
+        {-1, throwing::kFractureCounterScene, "Marble Jar", throwing::fractureCounterIcon,
+         throwing::buildFractureCounter},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

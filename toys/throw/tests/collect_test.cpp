@@ -1,0 +1,210 @@
+#include "engine/core/camera.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/ui/slider.h"
+#include "tests/support/engine_fixture.h"
+#include "toys/fracture/triangle_explosion.h"
+#include "toys/throw/break_items.h"
+#include "toys/throw/fracture_counter.h"
+
+#include <gtest/gtest.h>
+
+namespace fb::throwing {
+namespace {
+
+void emptyScene(Scene&) {}
+
+/// The screen point (at the middle of the screen's width) whose point at
+/// `depth` in front of the main camera lies at world height `y`.
+Vec2 screenAtHeight(Engine& e, float y, float depth) {
+    Camera* cam = Camera::main(e);
+    const float w = float(e.screen().width), h = float(e.screen().height);
+    float lo = 0, hi = h;
+    for (int i = 0; i < 40; ++i) {
+        const float mid = (lo + hi) * 0.5f;
+        (cam->screenToWorldPoint({w * 0.5f, mid, depth}).y < y ? lo : hi) = mid;
+    }
+    return {w * 0.5f, lo};
+}
+
+// ---------------------------------------------------------------- break items
+
+struct Breaking : ::testing::Test {
+    test::TestEngine t{[] {
+                           BuildList b;
+                           b.set(0, kBreakItemsScene, buildBreakItems);
+                           b.set(1, "Empty", emptyScene);
+                           return b;
+                       }(),
+                       0};
+    BreakItems* toy = nullptr;
+    void SetUp() override {
+        t.step();
+        toy = t.engine().scenes().findComponent<BreakItems>();
+        ASSERT_NE(toy, nullptr);
+    }
+    Vec2 low() { return screenAtHeight(t.engine(), 1.0f, BreakItems::kThrowDepth); }
+};
+
+TEST_F(Breaking, ATapThrowsAnItemAheadHidesTheHintAndLocksForHalfASecond) {
+    ASSERT_TRUE(toy->Tutorial->activeSelf());
+    t.press(low());
+    ASSERT_EQ(toy->thrown, 1);
+    EXPECT_FALSE(toy->Tutorial->activeSelf());
+    SceneObject* item = toy->last.get();
+    ASSERT_NE(item, nullptr);
+    EXPECT_NEAR(toy->spawnPosition.y, 1.0f, 0.05f);
+    EXPECT_EQ(item->layer(), kItemLayer);
+    const Vec3 forward = Camera::main(t.engine())->transform().forward();
+    EXPECT_GT(Vec3::dot(item->get<RigidBody>()->velocity(), forward), 10.0f); // impulse 10 on 0.5 kg
+    t.release(low());
+
+    t.tap(low()); // inside the lock
+    EXPECT_EQ(toy->thrown, 1);
+    t.advance(BreakItems::kThrowLock + 0.05f);
+    t.tap(low());
+    EXPECT_EQ(toy->thrown, 2);
+}
+
+TEST_F(Breaking, ATapAtTheCeilingOrAboveThrowsNothingButStillLocks) {
+    t.tap(screenAtHeight(t.engine(), BreakItems::kThrowCeiling + 0.1f, BreakItems::kThrowDepth));
+    EXPECT_EQ(toy->thrown, 0);
+    EXPECT_TRUE(toy->stop);
+    EXPECT_FALSE(toy->Tutorial->activeSelf());
+}
+
+TEST_F(Breaking, OnlyThePlateAtIndexTwoIsTurnedOnItsSide) {
+    ASSERT_GE(toy->Template.size(), 3u);
+    ASSERT_EQ(toy->Template[BreakItems::kTurnedItem]->name, "Plate");
+    bool plate = false, other = false;
+    for (int i = 0; i < 40 && !(plate && other); ++i) {
+        t.press(low()); // read in the frame of the throw, before it flies
+        SceneObject* item = toy->last.get();
+        ASSERT_NE(item, nullptr);
+        const Quat turn = item->transform().rotation();
+        t.release(low());
+        if (item->name() == "Plate") {
+            plate = true;
+            EXPECT_NEAR(Quat::angle(turn, Quat::euler(-90, 0, 0)), 0, 0.5f);
+        } else {
+            other = true;
+            EXPECT_NEAR(Quat::angle(turn, Quat::identity()), 0, 0.5f);
+        }
+        t.advance(BreakItems::kThrowLock + 0.02f);
+    }
+    EXPECT_TRUE(plate);
+    EXPECT_TRUE(other);
+}
+
+TEST_F(Breaking, AnItemBurstsOnTheWallAndIsClearedAwayWithItsShards) {
+    t.tap(low());
+    Ref<SceneObject> item = toy->last;
+    auto* te = item->get<fracture::TriangleExplosion>();
+    t.advance(1.0f);
+    ASSERT_TRUE(te->burst());
+    ASSERT_FALSE(te->Triangles.empty());
+    Ref<SceneObject> shard = te->Triangles.front();
+    t.advance(BreakOnImpact::kLifetime);
+    EXPECT_FALSE(item.alive());
+    EXPECT_FALSE(shard.alive());
+}
+
+TEST_F(Breaking, ItemsPassThroughEachOtherOnlyWhileTheSceneIsLoaded) {
+    Physics3D& physics = Physics3D::of(t.engine());
+    EXPECT_TRUE(physics.getIgnoreLayerCollision(kItemLayer, kItemLayer));
+    t.engine().scenes().load("Empty");
+    t.step();
+    t.step();
+    EXPECT_FALSE(physics.getIgnoreLayerCollision(kItemLayer, kItemLayer));
+    // A switch that was already off before the scene stays off after it.
+    physics.ignoreLayerCollision(kItemLayer, kItemLayer, true);
+    t.engine().scenes().load(kBreakItemsScene);
+    t.step();
+    t.step();
+    t.engine().scenes().load("Empty");
+    t.step();
+    t.step();
+    EXPECT_TRUE(physics.getIgnoreLayerCollision(kItemLayer, kItemLayer));
+}
+
+// ---------------------------------------------------------------- fracture counter
+
+struct Jar : ::testing::Test {
+    test::TestEngine t{buildFractureCounter};
+    BallUIHandler* jar = nullptr;
+    FracturePanel* panel = nullptr;
+    MarbleDropper* dropper = nullptr;
+    void SetUp() override {
+        t.step();
+        jar = t.engine().scenes().findComponent<BallUIHandler>();
+        panel = t.engine().scenes().findComponent<FracturePanel>();
+        dropper = t.engine().scenes().findComponent<MarbleDropper>();
+        ASSERT_NE(jar, nullptr);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_NE(dropper, nullptr);
+    }
+    /// An object entering the jar's trigger.
+    void enter(SceneObject& o) {
+        TriggerEvent e;
+        e.other = &o;
+        jar->onTriggerEnter(e);
+    }
+    SceneObject& marble() { return *dropper->pool.front(); }
+    float bar() { return panel->Bar->value(); }
+};
+
+TEST_F(Jar, ATappedMarbleBouncesDownIntoTheJarAndCounts) {
+    const Vec2 top = Camera::main(t.engine())->worldToScreenPoint({0.3f, 4, 0}).xy();
+    t.tap(top);
+    EXPECT_EQ(dropper->dropped, 1);
+    for (int i = 0; i < 600 && BallUIHandler::counter == 0; ++i)
+        t.step();
+    EXPECT_EQ(BallUIHandler::counter, 1);
+    EXPECT_EQ(panel->Counter->text, "1");
+    EXPECT_FLOAT_EQ(bar(), BallUIHandler::kStep);
+}
+
+TEST_F(Jar, TwentyEntriesFillTheBarCelebrateAndStartTheBoardOver) {
+    enter(t.scene().createObject("NotAMarble")); // untagged: nothing
+    EXPECT_EQ(BallUIHandler::counter, 0);
+    EXPECT_FLOAT_EQ(bar(), 0);
+    for (int i = 0; i < BallUIHandler::kMaxCount - 1; ++i)
+        enter(marble());
+    EXPECT_EQ(BallUIHandler::counter, 19);
+    EXPECT_LT(bar(), 1.0f);
+    EXPECT_FALSE(panel->CompleteGame);
+    enter(marble());
+    EXPECT_EQ(panel->Counter->text, "20");
+    EXPECT_GE(bar(), 1.0f);
+    EXPECT_TRUE(panel->CompleteGame);
+    EXPECT_TRUE(panel->ParticlesComplete->activeSelf());
+
+    const int loads = t.engine().scenes().loadCount();
+    t.advance(2.1f);
+    EXPECT_EQ(BallUIHandler::counter, 0);
+    EXPECT_EQ(t.engine().scenes().loadCount(), loads);
+    t.advance(2.0f);
+    EXPECT_EQ(t.engine().scenes().loadCount(), loads + 1);
+    auto* fresh = t.engine().scenes().findComponent<FracturePanel>();
+    EXPECT_FLOAT_EQ(fresh->Bar->value(), 0);
+    EXPECT_EQ(fresh->Counter->text, "0");
+}
+
+TEST_F(Jar, TheCountStopsAtTwentyButTheBarGoesOnAndTheCountOutlivesTheScene) {
+    BallUIHandler::counter = BallUIHandler::kMaxCount;
+    enter(marble());
+    EXPECT_EQ(BallUIHandler::counter, BallUIHandler::kMaxCount);
+    EXPECT_FLOAT_EQ(bar(), BallUIHandler::kStep);
+
+    BallUIHandler::counter = 7;
+    t.engine().scenes().reload();
+    t.step();
+    t.step();
+    EXPECT_EQ(BallUIHandler::counter, 7);
+    auto* fresh = t.engine().scenes().findComponent<FracturePanel>();
+    EXPECT_EQ(fresh->Counter->text, "7");
+    EXPECT_FLOAT_EQ(fresh->Bar->value(), 0);
+}
+
+} // namespace
+} // namespace fb::throwing

@@ -8,6 +8,7 @@
 #include "cards/card_scene.h"
 #include "dice/dice_scene.h"
 #include "effects/leaves.h"
+#include "effects/raymarch/raymarch.h"
 #include "flip/bottle_flip.h"
 #include "flip/coin_flip.h"
 #include "icecream/icecream_scene.h"
@@ -179,6 +180,8 @@ std::vector<SceneInfo> makeScenes() {
         {-1, throwing::kBreakItemsScene, "Break Items", throwing::breakItemsIcon, throwing::buildBreakItems},
         {-1, throwing::kFractureCounterScene, "Marble Jar", throwing::fractureCounterIcon,
          throwing::buildFractureCounter},
+        {-1, raymarch::kRayMarchScene, "Melty Shapes", raymarch::rayMarchIcon, raymarch::buildRayMarch},
+        {-1, raymarch::kFractalScene, "Fractal", raymarch::fractalIcon, raymarch::buildFractal},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

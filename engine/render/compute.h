@@ -66,6 +66,8 @@ class ComputeShader {
     virtual void setFloat(std::string_view name, float v) = 0;
     virtual void setInt(std::string_view name, int v) = 0;
     virtual void setVector(std::string_view name, Vec4 v) = 0;
+    /// A mat4 uniform (column-major, as Mat4 holds it).
+    virtual void setMatrix(std::string_view name, const Mat4& m) = 0;
     /// Runs groupsX * groupsY * groupsZ work groups.
     virtual bool dispatch(int groupsX, int groupsY = 1, int groupsZ = 1) = 0;
 

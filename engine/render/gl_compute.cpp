@@ -109,6 +109,9 @@ class GlCompute final : public ComputeShader {
     void setVector(std::string_view name, Vec4 v) override {
         if (GLint l = use(name); l >= 0) glUniform4f(l, v.x, v.y, v.z, v.w);
     }
+    void setMatrix(std::string_view name, const Mat4& m) override {
+        if (GLint l = use(name); l >= 0) glUniformMatrix4fv(l, 1, GL_FALSE, m.data());
+    }
 
     bool dispatch(int gx, int gy, int gz) override {
         if (!m_program || gx <= 0 || gy <= 0 || gz <= 0) return false;
@@ -149,9 +152,12 @@ class GlCompute final : public ComputeShader {
         v.push_back(e);
     }
     GLint location(std::string_view name) {
-        if (!m_program) return -1;
-        std::string n(name);
-        return glGetUniformLocation(m_program, n.c_str());
+        // A name on the stack: setting uniforms every frame allocates nothing.
+        char n[128];
+        if (!m_program || name.size() >= sizeof n) return -1;
+        std::memcpy(n, name.data(), name.size());
+        n[name.size()] = '\0';
+        return glGetUniformLocation(m_program, n);
     }
     /// Uniform values belong to the program: bind it to set them.
     GLint use(std::string_view name) {

@@ -51,6 +51,7 @@
 #include "toys/dials/swing_penguin.h"
 #include "toys/dials/swipe_nut.h"
 #include "toys/drops/diamond_drop.h"
+#include "toys/drops/juice_blender.h"
 #include "toys/drops/room_rage.h"
 #include "toys/drops/stone_drop.h"
 #include "toys/smash/insect_killer.h"
@@ -182,6 +183,7 @@ std::vector<SceneInfo> makeScenes() {
          throwing::buildFractureCounter},
         {-1, raymarch::kRayMarchScene, "Melty Shapes", raymarch::rayMarchIcon, raymarch::buildRayMarch},
         {-1, raymarch::kFractalScene, "Fractal", raymarch::fractalIcon, raymarch::buildFractal},
+        {-1, drops::kJuiceBlenderScene, "Juice Blender", drops::juiceBlenderIcon, drops::buildJuiceBlender},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

@@ -195,28 +195,17 @@ void buildDiamondDrop(Scene& scene) {
     toy.TextCout = &kit::counterLabel(stage.canvas->object(), "0");
 
     // The crush button, shown after the fifth gem.
-    auto& rt = ui::createElement(stage.canvas->object(), "CrushButton");
-    rt.anchorMin = rt.anchorMax = rt.pivot = tall ? Vec2{0.5f, 0} : Vec2{1, 0};
-    rt.sizeDelta = {420, 150};
-    rt.anchoredPosition = tall ? Vec2{0, 60} : Vec2{-80, 80};
-    auto& img = rt.object().add<ui::Image>();
-    img.sprite = ui::roundedSprite(engine, 48);
-    img.type = ui::Image::Type::Sliced;
-    img.color = Color::hex(0xFF4F6D);
-    auto& button = rt.object().add<ui::Button>();
-    auto& label = ui::createElement(rt.object(), "Label");
-    label.stretch();
-    auto& text = label.object().add<ui::Text>();
+    ui::Text& text = look::labelPill(stage.canvas->object(), "CrushButton", tall ? Vec2{0.5f, 0} : Vec2{1, 0},
+                                     tall ? Vec2{0, 60} : Vec2{-80, 80}, {420, 150}, Color::hex(0xFF4F6D),
+                                     Color::white(), 72);
     text.text = "Crush";
-    text.font = "DejaVuSans-Bold";
-    text.fontSize = 72;
-    text.alignment = ui::Alignment::MiddleCenter;
-    text.color = Color::white();
-    text.raycastTarget = false;
+    SceneObject& crush = *text.object().parent();
+    crush.get<ui::Image>()->raycastTarget = true;
+    auto& button = crush.add<ui::Button>();
     DiamondSpawns* t = &toy;
     button.onClick.subscribe(&button, [t] { t->DestroyParticless(); });
-    rt.object().setActive(false);
-    toy.Button = &rt.object();
+    crush.setActive(false);
+    toy.Button = &crush;
 }
 
 Image diamondDropIcon(int size) {

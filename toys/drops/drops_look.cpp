@@ -8,6 +8,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/ui/ui.h"
 #include "toys/kit/feedback.h"
 #include "toys/kit/stage.h"
 
@@ -190,6 +191,27 @@ void glassCase(Scene& scene, const CaseShape& c, MaterialPtr bed, MaterialPtr st
     edge("RimTop", {w + 0.3f, 0.15f, 0.15f}, {0, c.top, -c.depth - 0.06f});
     for (int side : {-1, 1})
         edge("RimSide", {0.15f, h + 0.1f, 0.15f}, {float(side) * (c.halfWidth + 0.08f), y, -c.depth - 0.06f});
+}
+
+ui::Text& labelPill(SceneObject& parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size, Color back,
+                    Color ink, float fontSize) {
+    auto& pill = ui::createElement(parent, name);
+    pill.anchorMin = pill.anchorMax = pill.pivot = anchor;
+    pill.sizeDelta = size;
+    pill.anchoredPosition = position;
+    auto& bg = pill.object().add<ui::Image>();
+    bg.sprite = ui::roundedSprite(parent.engine(), 48);
+    bg.type = ui::Image::Type::Sliced;
+    bg.color = back;
+    bg.raycastTarget = false;
+    auto& label = ui::createElement(pill.object(), "Label");
+    label.stretch();
+    auto& t = label.object().add<ui::Text>();
+    t.font = "DejaVuSans-Bold";
+    t.fontSize = fontSize;
+    t.alignment = ui::Alignment::MiddleCenter;
+    t.color = ink;
+    return t;
 }
 
 ParticleSystem& addBurst(Scene& scene, const char* name, Color a, Color b, float size, bool additive) {

@@ -26,6 +26,9 @@
 namespace fb {
 class ParticleSystem;
 class Scene;
+namespace ui {
+class Text;
+}
 } // namespace fb
 
 namespace fb::drops {
@@ -75,6 +78,12 @@ struct CaseShape {
     float halfWidth = 3, depth = 1, bottom = -3, top = 3;
 };
 void glassCase(Scene& scene, const CaseShape& shape, MaterialPtr bed, MaterialPtr stand, MaterialPtr rim);
+
+/// A rounded pill of `size` in `back` under `parent` (a canvas), anchored
+/// and pivoted at `anchor`, `position` from there, holding a bold centred
+/// label in `ink` (empty until the caller writes it).
+ui::Text& labelPill(SceneObject& parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size, Color back,
+                    Color ink, float fontSize);
 
 /// A world-space puff of particles (not playing) for `emit` calls.
 ParticleSystem& addBurst(Scene& scene, const char* name, Color a, Color b, float size, bool additive);

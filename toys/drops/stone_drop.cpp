@@ -245,24 +245,11 @@ void buildStoneDrop(Scene& scene) {
         toy.StonesImg.push_back(&img);
     }
 
-    auto& hint = ui::createElement(canvas, "DragTheStone");
-    hint.anchorMin = hint.anchorMax = hint.pivot = {0.5f, 0.5f};
-    hint.sizeDelta = {640, 130};
-    hint.anchoredPosition = {0, tall ? 380.0f : 200.0f};
-    auto& hb = hint.object().add<ui::Image>();
-    hb.sprite = ui::roundedSprite(engine, 48);
-    hb.type = ui::Image::Type::Sliced;
-    hb.color = Color(0.17f, 0.24f, 0.31f, 0.75f);
-    hb.raycastTarget = false;
-    auto& hl = ui::createElement(hint.object(), "Label");
-    hl.stretch();
-    auto& ht = hl.object().add<ui::Text>();
+    ui::Text& ht = look::labelPill(canvas, "DragTheStone", {0.5f, 0.5f}, {0, tall ? 380.0f : 200.0f},
+                                   {640, 130}, Color(0.17f, 0.24f, 0.31f, 0.75f), Color::white(), 54);
     ht.text = "Tap to drop a stone";
-    ht.font = "DejaVuSans-Bold";
-    ht.fontSize = 54;
-    ht.alignment = ui::Alignment::MiddleCenter;
-    ht.color = Color::white();
-    auto& fade = hint.object().add<HintFade>();
+    SceneObject& hint = *ht.object().parent();
+    auto& fade = hint.add<HintFade>();
     fade.setEnabled(false);
     toy.dragthestone = &fade;
 }

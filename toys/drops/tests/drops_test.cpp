@@ -10,10 +10,13 @@
 #include "engine/ui/selectable.h"
 #include "tests/support/engine_fixture.h"
 #include "toys/drops/diamond_drop.h"
+#include "toys/drops/juice_blender.h"
 #include "toys/drops/room_rage.h"
 #include "toys/drops/stone_drop.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace fb::drops {
 namespace {
@@ -26,6 +29,7 @@ BuildList dropsList() {
     b.set(1, kDiamondDropScene, buildDiamondDrop);
     b.set(2, kStoneDropScene, buildStoneDrop);
     b.set(3, kRoomRageScene, buildRoomRage);
+    b.set(4, kJuiceBlenderScene, buildJuiceBlender);
     return b;
 }
 
@@ -286,6 +290,88 @@ TEST(RoomRageManager, TheRoomAndThePiecesAreNotThingsToBreakAndABrokenRoomIsPutB
     EXPECT_EQ(s.e().scenes().loadCount(), loads + 1);
     s.t.step();
     EXPECT_TRUE(s.t.find("Television")->get<MeshRenderer>()->enabled());
+}
+
+TEST(JuiceBlender, AHeldFingerDropsFiveApplesATenthOfASecondApartAndNoMore) {
+    DropScene s(4);
+    auto* toy = s.find<JuiceBlender>();
+    ASSERT_NE(toy, nullptr);
+    EXPECT_FALSE(toy->JuiceStartButton->enabled());
+    s.t.advance(1.1f);
+    EXPECT_FALSE(toy->JugAnimation[0]->enabled()); // the opening wobble is over
+
+    s.t.press(s.centre() + Vec2{0, 200});
+    EXPECT_EQ(toy->AppleCounter, 1);
+    EXPECT_EQ(toy->Apples->inUse(), 1);
+    EXPECT_FALSE(toy->JuiceStartButton->enabled());
+    s.t.advance(0.11f);
+    EXPECT_TRUE(toy->JuiceStartButton->enabled()); // touchable after the first apple
+    s.t.advance(0.5f);
+    EXPECT_EQ(toy->AppleCounter, JuiceBlender::kApples);
+    EXPECT_EQ(toy->InstiatedApples.size(), size_t(JuiceBlender::kApples));
+    EXPECT_TRUE(toy->NoMoreApples);
+    EXPECT_TRUE(toy->JugAnimation[0]->enabled());
+    s.t.advance(1.0f);
+    EXPECT_EQ(toy->AppleCounter, JuiceBlender::kApples); // still held: no sixth
+    EXPECT_FALSE(toy->JugAnimation[0]->enabled());
+    s.t.release(s.centre());
+    EXPECT_EQ(toy->blending(), 0);
+
+    // They land in the jar.
+    s.t.advance(1.0f);
+    for (const Ref<SceneObject>& a : toy->InstiatedApples) {
+        const Vec3 p = a->transform().position();
+        EXPECT_LT(std::abs(p.x), 1.3f);
+        EXPECT_LT(p.y, 1.5f);
+        EXPECT_GT(p.y, -0.6f);
+    }
+}
+
+TEST(JuiceBlender, HoldingTheButtonBlendsTheApplesIntoJuiceAndTheBlenderIsReadyAgain) {
+    DropScene s(4);
+    auto* toy = s.find<JuiceBlender>();
+    const Vec2 button =
+        Camera::main(s.e())->worldToScreenPoint(toy->JuiceStartButton->transform().position()).xy();
+    s.t.press(button); // the button is not touchable yet: an apple drops, no blend
+    EXPECT_EQ(toy->blending(), 0);
+    EXPECT_EQ(toy->AppleCounter, 1);
+    s.t.advance(0.6f); // the rest drop; the button is touchable again: blends start
+    EXPECT_EQ(toy->AppleCounter, JuiceBlender::kApples);
+    EXPECT_GT(toy->blending(), 1); // one more every frame on the button
+    EXPECT_TRUE(toy->Rotate);
+    EXPECT_TRUE(toy->MotorSound->isPlaying());
+    const float before = toy->blades->transform().localEulerAngles().y;
+    s.t.step();
+    const float turned = std::fmod(toy->blades->transform().localEulerAngles().y - before + 720.0f, 360.0f);
+    EXPECT_NEAR(turned, 100.0f, 0.5f);
+    s.t.release(button);
+    const int running = toy->blending();
+
+    s.t.advance(0.5f);
+    EXPECT_TRUE(toy->jugjuice->activeSelf());
+    EXPECT_TRUE(toy->FillBar->activeSelf());
+    for (const Ref<SceneObject>& a : toy->InstiatedApples) {
+        EXPECT_TRUE(a->get<RigidBody>()->isKinematic);
+        EXPECT_FALSE(a->get<SphereCollider>()->enabled());
+    }
+    s.t.advance(1.6f);
+    EXPECT_EQ(toy->Apples->inUse(), 0);
+    EXPECT_TRUE(toy->Rotate);
+    s.t.advance(1.0f);
+    EXPECT_FALSE(toy->Rotate);
+    EXPECT_FALSE(toy->MotorSound->isPlaying());
+    EXPECT_EQ(toy->blending(), running); // none has finished yet
+    s.t.advance(1.5f);                   // the last, started at the release, has
+    EXPECT_EQ(toy->blending(), 0);
+    EXPECT_EQ(toy->AppleCounter, 0);
+    EXPECT_FALSE(toy->NoMoreApples);
+    EXPECT_FALSE(toy->jugjuice->activeSelf());
+    EXPECT_FALSE(toy->JuiceStartButton->enabled());
+
+    s.t.press(s.centre()); // five more
+    s.t.advance(0.6f);
+    EXPECT_EQ(toy->AppleCounter, JuiceBlender::kApples);
+    EXPECT_FALSE(toy->InstiatedApples[0]->get<RigidBody>()->isKinematic);
 }
 
 } // namespace

@@ -50,6 +50,7 @@
 #include "toys/dials/screw_board.h"
 #include "toys/dials/swing_penguin.h"
 #include "toys/dials/swipe_nut.h"
+#include "toys/dials/zip.h"
 #include "toys/drops/diamond_drop.h"
 #include "toys/drops/juice_blender.h"
 #include "toys/drops/room_rage.h"
@@ -184,6 +185,7 @@ std::vector<SceneInfo> makeScenes() {
         {-1, raymarch::kRayMarchScene, "Melty Shapes", raymarch::rayMarchIcon, raymarch::buildRayMarch},
         {-1, raymarch::kFractalScene, "Fractal", raymarch::fractalIcon, raymarch::buildFractal},
         {-1, drops::kJuiceBlenderScene, "Juice Blender", drops::juiceBlenderIcon, drops::buildJuiceBlender},
+        {-1, dials::kZipScene, "Zip", dials::zipIcon, dials::buildZip},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

@@ -46,11 +46,10 @@ ClipPtr ratchetTick(Engine& engine) {
     return spin::sharedClip(engine, "dials/tick", [] {
         const int n = kAudioSampleRate / 14;
         std::vector<float> s(static_cast<size_t>(n));
-        uint32_t r = 23;
+        SoundNoise gen{23};
         for (int i = 0; i < n; ++i) {
             const float t = float(i) / float(kAudioSampleRate);
-            r = r * 1664525u + 1013904223u;
-            const float noise = float(r >> 8) / float(1u << 23) - 1.0f;
+            const float noise = gen.next();
             const float ring = std::sin(t * 2 * std::numbers::pi_v<float> * 3100.0f) * std::exp(-t * 160.0f);
             const float knock = std::sin(t * 2 * std::numbers::pi_v<float> * 420.0f) * std::exp(-t * 90.0f);
             s[size_t(i)] = 0.45f * noise * std::exp(-t * 1200.0f) + 0.3f * ring + 0.35f * knock;

@@ -7,6 +7,7 @@
 #include "engine/render/material.h"
 #include "engine/ui/text.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -26,6 +27,16 @@ struct TurnTicks {
     float since = 0;
     /// Adds `degrees` of turn; true when a tick was given.
     bool add(Engine& engine, const Ref<AudioSource>& sound, float degrees);
+};
+
+/// White noise for synthesised sounds: the same `seed` gives the same
+/// samples, each in -1 … 1.
+struct SoundNoise {
+    uint32_t state;
+    float next() {
+        state = state * 1664525u + 1013904223u;
+        return float(state >> 8) / float(1u << 23) - 1.0f;
+    }
 };
 
 /// An unlit picture of `size` pixels square painted once per engine by

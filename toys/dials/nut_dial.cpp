@@ -52,14 +52,13 @@ ClipPtr spinClip(Engine& engine) {
     return spin::sharedClip(engine, "dials/nut_spin", [] {
         const int n = int(float(kAudioSampleRate) * RotationNuts::kSoundLock);
         std::vector<float> s(static_cast<size_t>(n));
-        uint32_t r = 31;
+        SoundNoise gen{31};
         const float tau = 2 * std::numbers::pi_v<float>;
         const int period = kAudioSampleRate / 36;
         for (int i = 0; i < n; ++i) {
             const float t = float(i) / float(kAudioSampleRate);
             const float tt = float(i % period) / float(kAudioSampleRate);
-            r = r * 1664525u + 1013904223u;
-            const float noise = float(r >> 8) / float(1u << 23) - 1.0f;
+            const float noise = gen.next();
             const float tick = (0.5f * noise + std::sin(tt * tau * 2700.0f)) * std::exp(-tt * 700.0f);
             const float whirr = std::sin(t * tau * 220.0f + 2.0f * std::sin(t * tau * 36.0f)) * 0.12f;
             const float env =

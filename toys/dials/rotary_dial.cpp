@@ -102,12 +102,11 @@ ClipPtr ratchet(Engine& engine, const char* key, float rate, float body) {
     return spin::sharedClip(engine, key, [key, rate, body] {
         const int n = kAudioSampleRate;
         std::vector<float> s(static_cast<size_t>(n));
-        uint32_t r = 5;
+        SoundNoise gen{5};
         const int period = int(float(kAudioSampleRate) / rate);
         for (int i = 0; i < n; ++i) {
             const float t = float(i % period) / float(kAudioSampleRate);
-            r = r * 1664525u + 1013904223u;
-            const float noise = float(r >> 8) / float(1u << 23) - 1.0f;
+            const float noise = gen.next();
             const float tick = (0.6f * noise + std::sin(t * 2 * std::numbers::pi_v<float> * 2400.0f)) *
                                std::exp(-t * 900.0f);
             const float hum = body * std::sin(float(i) / float(kAudioSampleRate) * 2 *

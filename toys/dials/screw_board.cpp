@@ -82,12 +82,11 @@ ClipPtr creakClip(Engine& engine) {
     return spin::sharedClip(engine, "dials/creak", [] {
         const int n = kAudioSampleRate / 8;
         std::vector<float> s(static_cast<size_t>(n));
-        uint32_t r = 11;
+        SoundNoise gen{11};
         float phase = 0;
         for (int i = 0; i < n; ++i) {
             const float t = float(i) / float(kAudioSampleRate);
-            r = r * 1664525u + 1013904223u;
-            const float noise = float(r >> 8) / float(1u << 23) - 1.0f;
+            const float noise = gen.next();
             phase += (180.0f - 300.0f * t) / float(kAudioSampleRate);
             const float rasp = std::sin(phase * 2 * std::numbers::pi_v<float>) > 0.6f ? 1.0f : -0.2f;
             const float tick = noise * std::exp(-t * 700.0f);

@@ -30,6 +30,7 @@
 #include "toys/motion/trail.h"
 #include "toys/motion/world.h"
 #include "toys/fracture/crushing_machine.h"
+#include "toys/fracture/wall_to_break.h"
 #include "toys/music/ambient_mixer.h"
 #include "toys/music/drums.h"
 #include "toys/music/woodwinds.h"
@@ -186,6 +187,7 @@ std::vector<SceneInfo> makeScenes() {
         {-1, raymarch::kFractalScene, "Fractal", raymarch::fractalIcon, raymarch::buildFractal},
         {-1, drops::kJuiceBlenderScene, "Juice Blender", drops::juiceBlenderIcon, drops::buildJuiceBlender},
         {-1, dials::kZipScene, "Zip", dials::zipIcon, dials::buildZip},
+        {-1, fracture::kWallToBreakScene, "Wall Smash", fracture::wallToBreakIcon, fracture::buildWallToBreak},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

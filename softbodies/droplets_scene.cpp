@@ -1,3 +1,4 @@
+#include "effects/raymarch/master.h"
 #include "effects/raymarch/shape.h"
 #include "engine/content/materials.h"
 #include "engine/content/mesh_makers.h"
@@ -35,7 +36,7 @@ class DropletLook : public Component {
 class BlobDrag : public Component {
   public:
     static constexpr float kGap = 0.22f;
-    static constexpr float kMargin = 1.9f;  // world units between the centre and the view's edge
+    static constexpr float kMargin = 2.5f;  // world units between the centre and the view's edge
     static constexpr float kLowest = -1.2f; // the centre's lowest height, clear of the floor
     float follow = 0.2f;                    // share of the way to the finger per physics step
     Ref<RigidBody> centre;
@@ -95,8 +96,11 @@ class BlobDrag : public Component {
 
 void buildDroplets(Scene& scene) {
     Engine& engine = scene.engine();
-    const float back = portrait(engine) ? 17.0f : 10.0f;
+    const float back = portrait(engine) ? 20.0f : 10.0f;
     kit::Stage stage = frontStage(scene, Color::hex(0xDDEBFF), {0, back * 0.18f, -back}, 10);
+    // The ray marcher draws the droplets' shapes over the camera's picture;
+    // without compute it switches itself off and the glossy spheres show.
+    if (stage.camera) stage.camera->object().add<raymarch::Master>();
 
     addMesh(scene, "Floor", content::cylinder(9, 0.3f, 64),
             content::litMaterial(engine, Color::hex(0xA9C4FF), 0.6f), {0, -3.15f, 0});
@@ -119,11 +123,11 @@ void buildDroplets(Scene& scene) {
                          rb.drag = 2.2f;
                          rb.angularDrag = 1;
                          rb.useGravity = false;
-                         d.add<SphereCollider>().radius = 0.9f;
+                         d.add<SphereCollider>().radius = 1.05f;
                          auto& shape = d.add<raymarch::Shape>();
                          shape.shapeType = raymarch::ShapeType::Sphere;
                          shape.operation = raymarch::Operation::Blend;
-                         shape.blendStrength = 0.35f;
+                         shape.blendStrength = 0.1f;
                          auto& r = d.add<MeshRenderer>();
                          r.mesh = bead;
                          r.setSharedMaterial(gloss);

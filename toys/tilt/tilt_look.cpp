@@ -156,7 +156,7 @@ void Bump::onStart() {
         visual = &object(), m_rest = transform().localScale();
     if (SceneObject* g = glow.get()) {
         m_glowRest = g->transform().localScale();
-        g->transform().setLocalScale({});
+        if (auto* r = g->get<MeshRenderer>()) r->visible = false; // shown only while it flashes
     }
 }
 
@@ -168,7 +168,10 @@ void Bump::onFrame() {
     const float w = amount * std::sin(k * kTau * 1.5f) * (1 - k);
     if (SceneObject* v = visual.get())
         v->transform().setLocalScale({m_rest.x * (1 + w), m_rest.y * (1 - w), m_rest.z});
-    if (SceneObject* g = glow.get()) g->transform().setLocalScale(m_glowRest * (1 - k) * (1 - k));
+    if (SceneObject* g = glow.get()) {
+        g->transform().setLocalScale(m_glowRest * (1.4f * (1 - k)));
+        if (auto* r = g->get<MeshRenderer>()) r->visible = k < 1;
+    }
 }
 
 Vec2 tiltDown(Vec3 a) {

@@ -116,7 +116,9 @@ void buildBamboo(Scene& scene) {
         // The first swings in as the toy opens.
         pull.bodies.push_back(&addCane(scene, hook, length, radius, i, i == 0 ? -28.0f : 0.0f));
     }
-    scene.createObject("Drag").add<Drag2D>();
+    auto& drag = scene.createObject("Drag");
+    drag.add<Drag2D>();
+    drag.add<TurnReload>(); // the canes are sized for one orientation
 }
 
 Image bambooIcon(int size) {

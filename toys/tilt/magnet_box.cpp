@@ -167,6 +167,7 @@ Tray makeTray(Scene& scene, Color clear, const Color (&floor)[2], float floorZ, 
     const float aspect = float(engine.screen().width) / float(std::max(1, engine.screen().height));
     const float rim = tray.walls->colliderThickness * 0.5f;
     tray.inner = {tray.half * aspect - rim, tray.half - rim};
+    frame.add<TurnReload>(); // the pieces are laid out for one orientation
     return tray;
 }
 

@@ -185,6 +185,15 @@ void TiltPull::onPhysicsStep() {
         if (RigidBody2D* b = r.get()) b->addForce(g * b->mass);
 }
 
+void TurnReload::onStart() { m_portrait = spin::portrait(engine()); }
+
+void TurnReload::onFrame() {
+    if (spin::portrait(engine()) != m_portrait) {
+        m_portrait = !m_portrait;
+        engine().scenes().reload();
+    }
+}
+
 void Drag2D::onStart() { engine().input().mouseActsAsTouch = true; }
 
 Vec2 Drag2D::finger() const {

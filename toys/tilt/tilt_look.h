@@ -22,6 +22,9 @@
 //  - TiltPull pulls each of its bodies with `strength` (world units per
 //    second squared) along tiltDown every physics step; give those bodies
 //    a gravityScale of 0.
+//  - TurnReload reloads its scene when the screen turns between landscape
+//    and portrait, so a layout made for one is made again for the other
+//    (within one orientation the trays' walls just follow the screen).
 //  - Drag2D: a press on a dynamic 2D body (not over the user interface)
 //    takes hold of it where the finger landed; until the finger lifts, each
 //    physics step pulls that point towards the finger with a critically
@@ -89,6 +92,15 @@ class TiltPull : public Component {
     float strength = 9.81f;
     std::vector<Ref<RigidBody2D>> bodies;
     void onPhysicsStep() override;
+};
+
+class TurnReload : public Component {
+  public:
+    void onStart() override;
+    void onFrame() override;
+
+  private:
+    bool m_portrait = false;
 };
 
 class Drag2D : public Component {

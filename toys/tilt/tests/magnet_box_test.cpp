@@ -101,16 +101,25 @@ TEST(ScreenColliders, WallsSitOnTheScreenEdgesInBothOrientations) {
     }
 }
 
-TEST(ScreenColliders, WallsFollowTheScreenWhenItTurns) {
+TEST(ScreenColliders, WallsFollowTheScreenAndATurnLaysTheBoxOutAgain) {
     Box b;
-    b.t.engine().screen().width = 720;
-    b.t.engine().screen().height = 1280;
+    Screen& screen = b.t.engine().screen();
+    const int loads = b.t.engine().scenes().loadCount();
+    screen.width = 1024, screen.height = 768; // a narrower window: the walls follow
     b.t.step();
     const Camera* cam = Camera::main(b.t.engine());
-    const Vec3 right = cam->worldToScreenPoint(b.t.find("RightCollider")->transform().position());
-    EXPECT_NEAR(right.x, 720, 0.5f);
-    EXPECT_NEAR(b.t.find("TopCollider")->get<BoxCollider2D>()->size.x, 2 * cam->orthographicSize * 720 / 1280,
+    EXPECT_NEAR(cam->worldToScreenPoint(b.t.find("RightCollider")->transform().position()).x, 1024, 0.5f);
+    EXPECT_NEAR(b.t.find("TopCollider")->get<BoxCollider2D>()->size.x, 2 * cam->orthographicSize * 1024 / 768,
                 1e-3f);
+    EXPECT_EQ(b.t.engine().scenes().loadCount(), loads);
+
+    screen.width = 720, screen.height = 1280; // held upright: built again for portrait
+    b.t.step();
+    b.t.step();
+    EXPECT_EQ(b.t.engine().scenes().loadCount(), loads + 1);
+    cam = Camera::main(b.t.engine());
+    EXPECT_EQ(cam->orthographicSize, 16);
+    EXPECT_NEAR(cam->worldToScreenPoint(b.t.find("RightCollider")->transform().position()).x, 720, 0.5f);
 }
 
 struct Clips {

@@ -192,7 +192,7 @@ void buildZip(Scene& scene) {
     auto& toy = root.add<ZipAnimationController>();
 
     // The two rows of teeth, each tooth with its strip of tape.
-    const MeshPtr toothMesh = content::roundedBox({0.5f, 0.24f, 0.22f}, 0.07f);
+    const MeshPtr toothMesh = content::roundedBox({0.5f, 0.24f, 0.22f}, 0.07f, 2);
     const MeshPtr tapeMesh = content::box({kTapeWidth, kPitch * 1.02f, 0.08f});
     for (float side : {-1.0f, 1.0f}) {
         auto& row = scene.createObject(side < 0 ? "ZipperLeft" : "ZipperRight", &root);

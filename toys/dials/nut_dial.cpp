@@ -1,10 +1,11 @@
 #include "toys/dials/nut_dial.h"
 
+#include "app/look.h"
 #include "engine/content/mesh_makers.h"
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/ui/canvas.h"
+#include "engine/ui/ui.h"
 #include "toys/dials/dials_look.h"
 #include "toys/kit/pick.h"
 #include "toys/kit/stage.h"
@@ -87,6 +88,53 @@ MaterialPtr dialScale(Engine& engine) {
 constexpr Color kNutColors[] = {Color::hex(0xFF6B6B), Color::hex(0xFFB545), Color::hex(0x4FC3F7),
                                 Color::hex(0x7ED957), Color::hex(0xB388FF)};
 
+/// A "Speed" slider bound to RotatingSpeed: beside the knob when the screen
+/// lies wide, between the nuts and the knob when it stands tall.
+void addSpeedSlider(ui::Canvas& canvas, RotationNuts& toy, bool tall) {
+    Engine& engine = canvas.engine();
+    auto& root = ui::createElement(canvas.object(), "SpeedSlider");
+    root.anchorMin = root.anchorMax = tall ? Vec2{0.5f, 0.555f} : Vec2{0.82f, 0.36f};
+    root.sizeDelta = {tall ? 560.0f : 420.0f, 64};
+    auto& track = root.object().add<ui::Image>();
+    track.sprite = ui::roundedSprite(engine, 32);
+    track.type = ui::Image::Type::Sliced;
+    track.color = Color(1, 1, 1, 0.55f);
+    auto& fillArea = ui::createElement(root.object(), "Fill Area");
+    fillArea.stretch({6, 6}, {6, 6});
+    auto& fill = ui::createElement(fillArea.object(), "Fill");
+    fill.stretch();
+    auto& fillImg = fill.object().add<ui::Image>();
+    fillImg.sprite = ui::roundedSprite(engine, 26);
+    fillImg.type = ui::Image::Type::Sliced;
+    fillImg.color = Color::hex(0xF2B544);
+    fillImg.raycastTarget = false;
+    auto& slideArea = ui::createElement(root.object(), "Handle Slide Area");
+    slideArea.stretch({32, 0}, {-32, 0});
+    auto& handle = ui::createElement(slideArea.object(), "Handle");
+    handle.sizeDelta = {96, 96};
+    auto& knob = handle.object().add<ui::Image>();
+    knob.sprite = app::look::discSprite(engine);
+    knob.color = Color::white();
+    knob.raycastTarget = false;
+    auto& slider = root.object().add<ui::Slider>();
+    slider.fillRect = &fill;
+    slider.handleRect = &handle;
+    slider.minValue = 0.5f;
+    slider.maxValue = 4;
+    slider.setValueWithoutNotify(toy.Speed);
+    slider.onValueChanged.subscribe(&slider, [self = Ref<RotationNuts>(&toy)](float v) {
+        if (RotationNuts* t = self.get()) t->RotatingSpeed(v);
+    });
+    auto& label = app::look::label(root.object(), "SpeedLabel", "Speed", 40, Color::white(), true);
+    auto& lt = *label.object().get<ui::RectTransform>();
+    lt.anchorMin = {0, 1};
+    lt.anchorMax = {1, 1};
+    lt.pivot = {0.5f, 0};
+    lt.sizeDelta = {0, 60};
+    lt.anchoredPosition = {0, 8};
+    label.raycastTarget = false;
+}
+
 } // namespace
 
 void buildNutDial(Scene& scene) {
@@ -149,7 +197,10 @@ void buildNutDial(Scene& scene) {
         if (RotationNuts* t = self.get()) t->ChangeAngle();
     });
     kit::PointerPick::singleTouch(engine);
-    if (stage.canvas) addHint(*stage.canvas, "Turn the dial to spin the nuts");
+    if (stage.canvas) {
+        addHint(*stage.canvas, "Turn the dial to spin the nuts");
+        addSpeedSlider(*stage.canvas, toy, tall);
+    }
 }
 
 Image nutDialIcon(int size) {

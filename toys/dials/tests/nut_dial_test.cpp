@@ -1,5 +1,6 @@
 #include "engine/audio/audio.h"
 #include "engine/core/camera.h"
+#include "engine/ui/slider.h"
 #include "tests/support/engine_fixture.h"
 #include "toys/dials/nut_dial.h"
 
@@ -55,6 +56,16 @@ TEST(RotationNuts, EachAngleChangeSpinsEveryNutByTheDialsAngleAndAFullTurnRestar
         for (size_t i = 0; i < n.toy->Nuts.size(); ++i)
             EXPECT_NEAR(n.turn(int(i)), expected, 0.02f);
     }
+}
+
+TEST(RotationNuts, TheSpeedSliderSetsHowFastTheNutsSpin) {
+    NutRow n;
+    auto* slider = n.t.find("SpeedSlider")->get<ui::Slider>();
+    slider->setValue(3);
+    EXPECT_FLOAT_EQ(n.toy->Speed, 3);
+    n.toy->RotatingAngle(90);
+    n.toy->ChangeAngle();
+    EXPECT_NEAR(n.turn(0), 90 * n.t.frameTime() * 3, 0.02f);
 }
 
 TEST(RotationNuts, TheTurningSoundRestartsAtMostEveryQuarterSecond) {

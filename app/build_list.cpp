@@ -54,6 +54,7 @@
 #include "toys/dials/zip.h"
 #include "toys/drops/diamond_drop.h"
 #include "toys/drops/juice_blender.h"
+#include "toys/drops/peek_a_boo.h"
 #include "toys/drops/room_rage.h"
 #include "toys/drops/stone_drop.h"
 #include "toys/smash/insect_killer.h"
@@ -188,6 +189,7 @@ std::vector<SceneInfo> makeScenes() {
         {-1, drops::kJuiceBlenderScene, "Juice Blender", drops::juiceBlenderIcon, drops::buildJuiceBlender},
         {-1, dials::kZipScene, "Zip", dials::zipIcon, dials::buildZip},
         {-1, fracture::kWallToBreakScene, "Wall Smash", fracture::wallToBreakIcon, fracture::buildWallToBreak},
+        {-1, drops::kPeekABooScene, "Peek-a-Boo", drops::peekABooIcon, drops::buildPeekABoo},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

@@ -11,12 +11,15 @@
 #include "tests/support/engine_fixture.h"
 #include "toys/drops/diamond_drop.h"
 #include "toys/drops/juice_blender.h"
+#include "toys/drops/peek_a_boo.h"
 #include "toys/drops/room_rage.h"
 #include "toys/drops/stone_drop.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace fb::drops {
 namespace {
@@ -30,6 +33,7 @@ BuildList dropsList() {
     b.set(2, kStoneDropScene, buildStoneDrop);
     b.set(3, kRoomRageScene, buildRoomRage);
     b.set(4, kJuiceBlenderScene, buildJuiceBlender);
+    b.set(5, kPeekABooScene, buildPeekABoo);
     return b;
 }
 
@@ -372,6 +376,68 @@ TEST(JuiceBlender, HoldingTheButtonBlendsTheApplesIntoJuiceAndTheBlenderIsReadyA
     s.t.advance(0.6f);
     EXPECT_EQ(toy->AppleCounter, JuiceBlender::kApples);
     EXPECT_FALSE(toy->InstiatedApples[0]->get<RigidBody>()->isKinematic);
+}
+
+/// Three pictures A, B and C, hidden, cycled by an activator.
+void threePictures(Scene& scene) {
+    auto& activator = scene.createObject("Activator").add<NonRepeatingRandomObjectActivator>();
+    for (const char* name : {"A", "B", "C"}) {
+        auto& o = scene.createObject(name);
+        o.setActive(false);
+        activator.objectsToActivate.push_back(&o);
+    }
+}
+
+TEST(NonRepeatingRandomObjectActivator, ShowsEachPictureInTurnInTheOrderShuffledOnce) {
+    test::TestEngine t(threePictures);
+    t.step();
+    auto* a = t.engine().scenes().findComponent<NonRepeatingRandomObjectActivator>();
+    ASSERT_EQ(a->availableObjects.size(), 3u);
+    std::vector<std::string> order;
+    for (const Ref<SceneObject>& o : a->availableObjects)
+        order.push_back(o->name());
+    std::vector<std::string> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<std::string>{"A", "B", "C"})); // every picture once
+
+    auto shown = [&] {
+        std::string names;
+        for (const Ref<SceneObject>& o : a->objectsToActivate)
+            if (o->activeSelf()) names += o->name();
+        return names;
+    };
+    t.advance(0.5f);
+    for (int k = 0; k < 7; ++k) { // round and round, the same order each time
+        EXPECT_EQ(shown(), order[size_t(k % 3)]) << k;
+        t.advance(a->activationInterval);
+    }
+}
+
+TEST(BathroomLaugh, APictureButtonShowsItsBigPictureAtTwiceTheSizeAndTheBigOneGoesBack) {
+    DropScene s(5);
+    auto* laugh = s.find<BathroomLaugh>();
+    ASSERT_NE(laugh, nullptr);
+    ASSERT_EQ(laugh->Monsters.size(), 4u);
+    ASSERT_EQ(laugh->FalseMonster.size(), 4u);
+    int peeking = 0;
+    for (const char* name : {"DoorMonster", "TubMonster", "CurtainMonster", "MirrorMonster"})
+        if (s.t.find(name)) ++peeking;
+    EXPECT_EQ(peeking, 1);
+
+    laugh->FalseMonster[2]->object().get<ui::Button>()->click();
+    EXPECT_FALSE(laugh->FalseMonster[2]->object().activeSelf());
+    EXPECT_TRUE(laugh->Monsters[2]->object().activeSelf());
+    EXPECT_EQ(laugh->Monsters[2]->transform().localScale(), Vec3(2, 2, 2));
+    EXPECT_TRUE(laugh->Laugh->isPlaying());
+    EXPECT_TRUE(laugh->FalseMonster[1]->object().activeSelf()); // the others stay small
+
+    laugh->Monsters[2]->object().get<ui::Button>()->click();
+    EXPECT_TRUE(laugh->FalseMonster[2]->object().activeSelf());
+    EXPECT_FALSE(laugh->Monsters[2]->object().activeSelf());
+
+    s.t.muteLog();
+    laugh->ButtonPressed(9); // no such picture: logged, nothing changes
+    EXPECT_TRUE(s.t.logged("no picture 9"));
 }
 
 } // namespace

@@ -182,7 +182,7 @@ void buildCrushingMachine(Scene& scene) {
     Engine& engine = scene.engine();
     kit::Stage stage = smash::frontStage(scene, Color::hex(0x5D7FA8), Color::hex(0x8E98AE), 3);
     stage.camera->transform().setEulerAngles({8, 0, 0});
-    smash::fitCamera(scene, *stage.camera, 4.3f, 4.7f, {0, 0.3f, 0});
+    smash::fitCamera(scene, *stage.camera, 4.3f, 4.7f, {0, smash::portrait(engine) ? 1.6f : 0.3f, 0});
     if (SceneObject* wall = scene.find("Wall")) { // taps anywhere on the scene drop a toy
         wall->setLayer(kTapLayer);
         wall->add<BoxCollider>().size = {80, 80, 0.1f};

@@ -275,7 +275,7 @@ void buildWallToBreak(Scene& scene) {
 
     // The worktop below the wall: what bounces off lands here (pieces fall through it).
     auto& top = scene.createObject("Worktop");
-    top.transform().setPosition({0, -hh - 0.35f, kWallZ - 4});
+    top.transform().setPosition({0, -hh + 0.65f, kWallZ - 4}); // its top a strip along the screen's foot
     auto& tr = top.add<MeshRenderer>();
     tr.mesh = content::box({40, 0.7f, 8.6f});
     tr.setSharedMaterial(content::litMaterial(engine, Color::hex(0x8D6E63), 0.3f));

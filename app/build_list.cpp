@@ -7,6 +7,7 @@
 #include "cards/card_look.h"
 #include "cards/card_scene.h"
 #include "dice/dice_scene.h"
+#include "effects/bloom/bloom.h"
 #include "effects/leaves.h"
 #include "effects/raymarch/raymarch.h"
 #include "flip/bottle_flip.h"
@@ -190,6 +191,7 @@ std::vector<SceneInfo> makeScenes() {
         {-1, dials::kZipScene, "Zip", dials::zipIcon, dials::buildZip},
         {-1, fracture::kWallToBreakScene, "Wall Smash", fracture::wallToBreakIcon, fracture::buildWallToBreak},
         {-1, drops::kPeekABooScene, "Peek-a-Boo", drops::peekABooIcon, drops::buildPeekABoo},
+        {-1, bloom::kBloomScene, "Neon Glow", bloom::bloomIcon, bloom::buildBloom},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

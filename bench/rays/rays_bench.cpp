@@ -1,0 +1,130 @@
+// The rendering effects on a 1280 x 720 picture, each frame ended with
+// glFinish so the GPU work is inside the measurement: the bloom at both
+// quality settings beside a plain full-screen copy measured in the same run,
+// and the two ray-marching effects in their toy scenes. Without a GL context
+// the benchmarks say so and measure nothing. Allocations counted on GL include
+// the driver's (a software rasteriser allocates per draw and per compute work
+// group); BM_BloomPassesAlone counts the effect's own.
+#include "bench/support/alloc_count.h"
+#include "effects/bloom/bloom.h"
+#include "effects/raymarch/raymarch.h"
+#include "engine/content/mesh_makers.h"
+#include "engine/core/camera.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/window.h"
+
+#include <GLES3/gl32.h>
+#include <benchmark/benchmark.h>
+
+using namespace fb;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+void measure(benchmark::State& state, SceneRecipe recipe) {
+    EngineConfig cfg;
+    cfg.width = 1280;
+    cfg.height = 720;
+    Engine engine(cfg);
+    engine.log().setEchoLevel(LogLevel::Off);
+    WindowConfig wc;
+    wc.width = cfg.width;
+    wc.height = cfg.height;
+    wc.headless = true;
+    auto window = Window::create(engine, wc);
+    if (!window) {
+        state.SkipWithError("no OpenGL ES context");
+        return;
+    }
+    GlRenderer::install(engine, *window);
+    BuildList list;
+    list.set(0, "Bench", std::move(recipe));
+    engine.start(std::move(list));
+    for (int i = 0; i < 5; ++i)
+        engine.frame(kDt); // shaders, targets, pools
+    glFinish();
+    long long allocs = 0, frames = 0;
+    for (auto _ : state) {
+        const long long before = bench::allocations();
+        engine.frame(kDt);
+        glFinish();
+        allocs += bench::allocations() - before;
+        ++frames;
+    }
+    state.counters["allocs/frame"] = double(allocs) / double(frames ? frames : 1);
+    engine.scenes().loadNow(0); // tear down while the context lives
+}
+
+/// Copies the picture through, as an effect that does nothing would.
+struct PlainCopy : ImageEffect {
+    void apply(RenderTexture& source, RenderTexture& destination) override {
+        renderer().blit(source, &destination);
+    }
+};
+
+/// A camera over a few bright and dark boxes, with `effect` on it.
+SceneRecipe withEffect(std::shared_ptr<ImageEffect> effect) {
+    return [effect](Scene& s) {
+        auto& co = s.createObject("Main Camera");
+        co.setTag("MainCamera");
+        co.transform().setPosition({0, 0, -8});
+        auto& cam = co.add<Camera>();
+        cam.clearColor = Color(0.05f, 0.03f, 0.12f, 1);
+        cam.effects.push_back(effect);
+        for (int i = 0; i < 5; ++i) {
+            auto& o = s.createObject("Box");
+            o.transform().setPosition({-4.0f + 2.0f * float(i), 0, 0});
+            auto& r = o.add<MeshRenderer>();
+            r.mesh = content::cube(1.2f);
+            r.setSharedMaterial(Material::make("unlit", i % 2 ? Color::white() : Color(0.3f, 0.2f, 0.6f, 1)));
+        }
+    };
+}
+
+void BM_PlainCopy(benchmark::State& state) { measure(state, withEffect(std::make_shared<PlainCopy>())); }
+
+void BM_Bloom(benchmark::State& state) {
+    auto bloom = std::make_shared<bloom::VideoBloom>();
+    bloom->HighQuality = state.range(0) != 0;
+    bloom->LargeAmount = 1;
+    measure(state, withEffect(bloom));
+}
+
+/// The bloom's own work, without a GPU: a renderer that draws nothing runs
+/// its passes, so what allocates here is the effect's code alone.
+void BM_BloomPassesAlone(benchmark::State& state) {
+    struct Passes : NullRenderer {
+        using NullRenderer::NullRenderer;
+        using Renderer::runEffect;
+    };
+    Engine engine{EngineConfig{}};
+    Passes r(engine);
+    RenderTexture picture(1280, 720), output(1280, 720);
+    bloom::VideoBloom bloom;
+    bloom.LargeAmount = 1;
+    bloom.HighQuality = state.range(0) != 0;
+    r.runEffect(bloom, picture, output); // materials' properties, pool entries
+    long long allocs = 0, frames = 0;
+    for (auto _ : state) {
+        const long long before = bench::allocations();
+        r.runEffect(bloom, picture, output);
+        allocs += bench::allocations() - before;
+        ++frames;
+    }
+    state.counters["allocs/frame"] = double(allocs) / double(frames ? frames : 1);
+}
+
+void BM_RayMarchShapes(benchmark::State& state) { measure(state, raymarch::buildRayMarch); }
+void BM_RayMarchFractal(benchmark::State& state) { measure(state, raymarch::buildFractal); }
+
+BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Bloom)->ArgName("HighQuality")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_BloomPassesAlone)->ArgName("HighQuality")->Arg(1)->Arg(0);
+BENCHMARK(BM_RayMarchShapes)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_RayMarchFractal)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+BENCHMARK_MAIN();

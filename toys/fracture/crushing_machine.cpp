@@ -125,7 +125,8 @@ void buildMachine(Scene& scene, Engine& engine) {
                            {float(side) * 1.55f, 1.75f, 0}, {0, 0, float(side) * -52.0f}, kMachineLayer);
         plate.add<BoxCollider>().size = {2.2f, 0.14f, 2.0f};
     }
-    // The rollers, turning inwards, each with a ring of teeth.
+    // The rollers, turning inwards, each with a ring of teeth (one mesh for all, drawn together).
+    const MeshPtr tooth = content::box({0.22f, 0.3f, 0.22f}), stripe = content::box({0.52f, 0.18f, 2.12f});
     for (int side : {-1, 1}) {
         auto& roller = part("Roller", &machine, content::cylinder(0.62f, 1.9f, 28), dark,
                             {float(side) * 0.66f, 0.35f, 0}, {90, 0, 0}, kMachineLayer);
@@ -133,8 +134,8 @@ void buildMachine(Scene& scene, Engine& engine) {
         for (int k = 0; k < 10; ++k) {
             const float a = float(k) * 36.0f * kDeg2Rad;
             for (float z : {-0.6f, 0.0f, 0.6f})
-                part("Tooth", &roller, content::box({0.22f, 0.3f, 0.22f}), steel,
-                     {std::cos(a) * 0.66f, z, std::sin(a) * 0.66f}, {0, -float(k) * 36.0f, 0}, kMachineLayer);
+                part("Tooth", &roller, tooth, steel, {std::cos(a) * 0.66f, z, std::sin(a) * 0.66f},
+                     {0, -float(k) * 36.0f, 0}, kMachineLayer);
         }
         auto& spin = scene.createObject("RollerSpin", &machine);
         spin.transform().setLocalPosition({float(side) * 0.66f, 0.35f, 0});
@@ -152,8 +153,8 @@ void buildMachine(Scene& scene, Engine& engine) {
         auto& pillar = part("Pillar", &machine, content::box({0.5f, 4.2f, 2.1f}), yellow,
                             {float(side) * 2.75f, -0.9f, 0}, {}, kMachineLayer);
         for (int s = 0; s < 5; ++s)
-            part("Stripe", &pillar, content::box({0.52f, 0.18f, 2.12f}), black,
-                 {0, -1.7f + 0.42f * float(s), 0}, {0, 0, 35}, kMachineLayer);
+            part("Stripe", &pillar, stripe, black, {0, -1.7f + 0.42f * float(s), 0}, {0, 0, 35},
+                 kMachineLayer);
     }
     part("Beam", &machine, content::box({6.0f, 0.45f, 2.1f}), yellow, {0, -0.55f, 0.7f}, {}, kMachineLayer);
     part("Housing", &machine, content::box({2.4f, 0.9f, 2.0f}), dark, {0, -0.3f, 0.3f}, {}, kMachineLayer);

@@ -201,6 +201,7 @@ Template blockRobot(Engine& engine) {
     struct Block {
         Vec3 at, size;
         MaterialPtr m;
+        MeshPtr mesh = nullptr; // made once, shared by every robot
     };
     const MaterialPtr red = lit(0xE53935), blue = lit(0x1E88E5), yellow = lit(0xFDD835), grey = lit(0x90A4AE);
     const std::vector<Block> blocks = {
@@ -209,8 +210,11 @@ Template blockRobot(Engine& engine) {
         {{-0.18f, -0.5f, 0}, {0.24f, 0.5f, 0.3f}, grey}, {{0.18f, -0.5f, 0}, {0.24f, 0.5f, 0.3f}, grey},
         {{0, 0.93f, 0}, {0.08f, 0.2f, 0.08f}, red},
     };
+    std::vector<Block> made = blocks;
+    for (Block& b : made)
+        b.mesh = content::box(b.size);
     const ClipPtr clip = look::rubble(7);
-    return Template{"BlockRobot", [blocks, clip](SceneObject& root) {
+    return Template{"BlockRobot", [made, clip](SceneObject& root) {
                         Scene& scene = root.scene();
                         auto& rb = root.add<RigidBody>();
                         rb.mass = 1;
@@ -225,9 +229,8 @@ Template blockRobot(Engine& engine) {
                         sound.playOnAwake = false;
                         auto& mb = root.add<MeshBreak>();
                         mb.BreakableAudio = &sound;
-                        for (const Block& b : blocks) {
-                            auto& piece =
-                                kit::addPart(scene, &root, "Block", content::box(b.size), b.m, b.at);
+                        for (const Block& b : made) {
+                            auto& piece = kit::addPart(scene, &root, "Block", b.mesh, b.m, b.at);
                             piece.add<BoxCollider>().size = b.size;
                             mb.Pieces.push_back(&piece);
                         }

@@ -186,6 +186,14 @@ TEST(StoneInstantiates, EachReleaseDropsThePreviewedStoneAndPicksTheNext) {
     EXPECT_FALSE(s.t.find("DragTheStone"));
 }
 
+TEST(StoneInstantiates, WithVibrationOffAStoneStillDropsButDoesNotBuzz) {
+    DropScene s(2, /*vibrate=*/false);
+    auto* toy = s.find<StoneInstantiates>();
+    toy->drop();
+    EXPECT_EQ(activeIn(toy->Stones), 1);
+    EXPECT_TRUE(Haptics::of(s.e()).requests().empty());
+}
+
 TEST(StoneInstantiates, StonesSplashIntoTheWaterSinkAndClackOnceOnEachOther) {
     DropScene s(2);
     auto* toy = s.find<StoneInstantiates>();

@@ -544,12 +544,21 @@ void Physics3D::World::applySettings(RigidBody& b) {
         bi.aDrag = b.drag;
         bi.aAngDrag = b.angularDrag;
         bi.dampDt = lastDt;
-        // Bullet scales velocity by (1 - d)^dt; we want 1 / (1 + drag * dt) per step.
-        auto damping = [&](float drag) {
+        // Bullet scales velocity by (1 - d)^dt; we want 1 / (1 + drag * dt) per
+        // step. A high drag needs a d so close to 1 that a float cannot hold
+        // 1 - d (at worst it rounds d to 1 and stops the body dead): such drags
+        // are applied by hand before the step instead.
+        auto damping = [&](float drag, float& keep) {
+            keep = 1;
             if (drag <= 0) return 0.0f;
-            return 1.0f - std::pow(1.0f / (1.0f + drag * lastDt), 1.0f / lastDt);
+            const double perStep = 1.0 / (1.0 + double(drag) * lastDt);
+            const double left = std::pow(perStep, 1.0 / lastDt); // 1 - d
+            if (left > 1e-3) return float(1.0 - left);
+            keep = float(perStep);
+            return 0.0f;
         };
-        rb->setDamping(damping(b.drag), damping(b.angularDrag));
+        const float lin = damping(b.drag, bi.keepLin), ang = damping(b.angularDrag, bi.keepAng);
+        rb->setDamping(lin, ang);
     }
     if (bi.aConstraints != b.constraints) {
         bi.aConstraints = b.constraints;
@@ -638,6 +647,10 @@ void Physics3D::World::step(float dt) {
                                    bt(bi.pendingAngAccel * dt) * rb->getAngularFactor());
             rb->activate(true);
             bi.pendingAngAccel = {};
+        }
+        if ((bi.keepLin != 1 || bi.keepAng != 1) && !bi.aKinematic && rb->isActive()) {
+            rb->setLinearVelocity(rb->getLinearVelocity() * bi.keepLin);
+            rb->setAngularVelocity(rb->getAngularVelocity() * bi.keepAng);
         }
         bi.preLin = fromBt(rb->getLinearVelocity());
         bi.preAng = fromBt(rb->getAngularVelocity());

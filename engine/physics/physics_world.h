@@ -62,6 +62,9 @@ struct RigidBody::Impl {
     uint32_t aConstraints = ~0u;
     CollisionDetection aCcd = CollisionDetection::Discrete;
     float dampDt = 0;
+    // Per-step velocity factors applied by hand where Bullet's damping cannot
+    // hold the drag (1 when Bullet does it).
+    float keepLin = 1, keepAng = 1;
     float minExtent = 0.5f;
     // moves and pending accelerations
     bool movePos = false, moveRot = false;

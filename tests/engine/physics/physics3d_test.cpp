@@ -112,19 +112,25 @@ TEST_F(Fixture, TorqueLocksDragAndAngularLimit) {
         box(s, "Spin", {0, 10, 0});
         box(s, "Locked", {5, 10, 0}).get<RigidBody>()->constraints = lock::kPositionX | lock::kRotation;
         box(s, "Draggy", {10, 10, 0}).get<RigidBody>()->drag = 5;
+        // Drags this high need Bullet's damping within a float's step of 1.
+        box(s, "Heavy", {15, 10, 0}).get<RigidBody>()->drag = 20;
+        box(s, "Treacle", {20, 10, 0}).get<RigidBody>()->drag = 100;
     });
     phys().setGravity({});
     t->step();
     rb("Spin").setAngularVelocity({0, 100, 0});
     rb("Locked").addForce({10, 10, 0}, ForceMode::VelocityChange);
     rb("Locked").addTorque({0, 5, 0}, ForceMode::VelocityChange);
-    rb("Draggy").setVelocity({1, 0, 0});
+    for (const char* n : {"Draggy", "Heavy", "Treacle"})
+        rb(n).setVelocity({1, 0, 0});
     t->step();
     EXPECT_NEAR(rb("Spin").angularVelocity().length(), 7.0f, 1e-4f); // the default limit
     EXPECT_EQ(rb("Locked").velocity().x, 0.0f);
     EXPECT_NEAR(rb("Locked").velocity().y, 10.0f, 1e-4f);
     EXPECT_EQ(rb("Locked").angularVelocity().y, 0.0f);
     EXPECT_NEAR(rb("Draggy").velocity().x, 1.0f / (1.0f + 5 * kStep), 1e-4f);
+    EXPECT_NEAR(rb("Heavy").velocity().x, 1.0f / (1.0f + 20 * kStep), 1e-4f);
+    EXPECT_NEAR(rb("Treacle").velocity().x, 1.0f / (1.0f + 100 * kStep), 1e-4f);
 }
 
 TEST_F(Fixture, ExplosionPushesAwayAndFallsOffWithDistance) {

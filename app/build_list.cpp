@@ -76,6 +76,7 @@
 #include "toys/tilt/touch_count.h"
 #include "toys/throw/ball_throw.h"
 #include "toys/throw/break_items.h"
+#include "toys/throw/colour_collect.h"
 #include "toys/throw/fracture_counter.h"
 #include "toys/throw/floating_ball.h"
 
@@ -192,6 +193,8 @@ std::vector<SceneInfo> makeScenes() {
         {-1, fracture::kWallToBreakScene, "Wall Smash", fracture::wallToBreakIcon, fracture::buildWallToBreak},
         {-1, drops::kPeekABooScene, "Peek-a-Boo", drops::peekABooIcon, drops::buildPeekABoo},
         {-1, bloom::kBloomScene, "Neon Glow", bloom::bloomIcon, bloom::buildBloom},
+        {-1, throwing::kColourCollectScene, "Colour Collect", throwing::colourCollectIcon,
+         throwing::buildColourCollect},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

@@ -1,10 +1,13 @@
 #include "engine/core/camera.h"
+#include "engine/facilities/haptics.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/slider.h"
 #include "tests/support/engine_fixture.h"
 #include "toys/fracture/triangle_explosion.h"
 #include "toys/throw/break_items.h"
+#include "toys/throw/colour_collect.h"
 #include "toys/throw/fracture_counter.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +207,107 @@ TEST_F(Jar, TheCountStopsAtTwentyButTheBarGoesOnAndTheCountOutlivesTheScene) {
     auto* fresh = t.engine().scenes().findComponent<FracturePanel>();
     EXPECT_EQ(fresh->Counter->text, "7");
     EXPECT_FLOAT_EQ(fresh->Bar->value(), 0);
+}
+
+// ---------------------------------------------------------------- colour collect
+
+struct Colours : ::testing::Test {
+    test::TestEngine t{[] {
+                           BuildList b;
+                           b.set(0, kColourCollectScene, buildColourCollect);
+                           b.set(1, "Empty", emptyScene);
+                           return b;
+                       }(),
+                       0};
+    CollectItems* toy = nullptr;
+    void SetUp() override {
+        t.step();
+        toy = t.engine().scenes().findComponent<CollectItems>();
+        ASSERT_NE(toy, nullptr);
+    }
+    InstantiateBalls& ib(int c) { return *toy->IB[size_t(c)]; }
+    Vec2 bin(int c) {
+        return Camera::main(t.engine())
+            ->worldToScreenPoint(ib(c).EndMarker[size_t(c)]->transform().position())
+            .xy();
+    }
+};
+
+TEST_F(Colours, EachPipePoursItsColourAndEveryBallHeadsForItsOwnBin) {
+    for (int c = 0; c < kColours; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(int(ib(c).balls(c).size()), ib(c).noofballs);
+        EXPECT_GE(ib(c).angle, 20);
+        EXPECT_LE(ib(c).angle, 29);
+        for (int other = 0; other < kColours; ++other)
+            if (other != c) {
+                EXPECT_TRUE(ib(c).balls(other).empty());
+            }
+        for (auto& b : ib(c).balls(c))
+            EXPECT_EQ(b->get<LerperPosition>()->endMarker.get(), ib(c).EndMarker[size_t(c)].get());
+    }
+}
+
+TEST_F(Colours, TouchingABinCollectsOnlyItsColourOnceAndRefillsItTwoSecondsLater) {
+    t.advance(1.0f);
+    std::vector<Ref<SceneObject>> yellow = ib(kYellow).balls(kYellow);
+    t.tap(bin(kYellow));
+    EXPECT_TRUE(toy->HitYellow);
+    EXPECT_FALSE(toy->HitGreen);
+    for (auto& b : yellow) {
+        EXPECT_TRUE(b->get<LerperPosition>()->Lerp);
+        EXPECT_FALSE(b->get<SphereCollider>()->enabled());
+    }
+    for (auto& b : ib(kGreen).balls(kGreen))
+        EXPECT_FALSE(b->get<LerperPosition>()->Lerp);
+
+    t.advance(CollectItems::kCollectDelay + 0.05f);
+    EXPECT_TRUE(ib(kYellow).balls(kYellow).empty());
+    for (auto& b : yellow)
+        EXPECT_FALSE(b.alive());
+    t.tap(bin(kYellow)); // within the refill wait: ignored
+    EXPECT_EQ(toy->collected, 1);
+
+    t.advance(CollectItems::kRefill);
+    EXPECT_FALSE(toy->HitYellow);
+    EXPECT_EQ(int(ib(kYellow).balls(kYellow).size()), ib(kYellow).noofballs);
+    t.tap(bin(kYellow));
+    EXPECT_EQ(toy->collected, 2);
+}
+
+TEST(LerperPosition, PlacesTheBallAtTheShareOfTheWayItsSpeedHasCovered) {
+    test::TestEngine t([](Scene& s) {
+        auto& a = s.createObject("Start");
+        auto& b = s.createObject("End");
+        b.transform().setPosition({4, 0, 0});
+        auto& l = s.createObject("Ball").add<LerperPosition>();
+        l.startMarker = &a;
+        l.endMarker = &b;
+        l.speed = 2;
+    });
+    t.step();
+    auto* l = t.find("Ball")->get<LerperPosition>();
+    EXPECT_FLOAT_EQ(l->journeyLength, 4);
+    t.advance(0.5f);
+    EXPECT_EQ(l->transform().position(), Vec3{}); // not lerping yet
+    l->Lerp = true;
+    t.step(); // about 0.52 s in: 1.03 of 4 units
+    EXPECT_NEAR(l->transform().position().x, 4 * (float(t.engine().time().time()) - l->startTime) * 2 / 4,
+                0.01f);
+    t.advance(2.0f);
+    EXPECT_FLOAT_EQ(l->transform().position().x, 4); // clamped at the end
+}
+
+TEST_F(Colours, LayerZeroMeetsLayersFiveAndSixAgainOnceTheSceneHasGone) {
+    Physics3D& physics = Physics3D::of(t.engine());
+    EXPECT_TRUE(physics.getIgnoreLayerCollision(0, 5));
+    EXPECT_TRUE(physics.getIgnoreLayerCollision(0, 6));
+    t.engine().scenes().load("Empty");
+    t.step();
+    t.step();
+    EXPECT_FALSE(physics.getIgnoreLayerCollision(0, 5));
+    EXPECT_FALSE(physics.getIgnoreLayerCollision(0, 6));
+    EXPECT_EQ(InstantiateBalls::_instance, nullptr);
 }
 
 } // namespace

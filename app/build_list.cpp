@@ -78,6 +78,7 @@
 #include "toys/throw/break_items.h"
 #include "toys/throw/colour_collect.h"
 #include "toys/throw/fracture_counter.h"
+#include "toys/throw/glass_breaking.h"
 #include "toys/throw/floating_ball.h"
 
 namespace fb {
@@ -195,6 +196,8 @@ std::vector<SceneInfo> makeScenes() {
         {-1, bloom::kBloomScene, "Neon Glow", bloom::bloomIcon, bloom::buildBloom},
         {-1, throwing::kColourCollectScene, "Colour Collect", throwing::colourCollectIcon,
          throwing::buildColourCollect},
+        {-1, throwing::kGlassBreakingScene, "Glass Breaking", throwing::glassBreakingIcon,
+         throwing::buildGlassBreaking},
         // Engine samples, kept out of the menu.
         {-1, "RenderDemo", "", nullptr, buildRenderDemo},
         {-1, "Showcase", "", nullptr, buildShowcase},

@@ -9,6 +9,7 @@
 #include "toys/throw/break_items.h"
 #include "toys/throw/colour_collect.h"
 #include "toys/throw/fracture_counter.h"
+#include "toys/throw/glass_breaking.h"
 
 #include <gtest/gtest.h>
 
@@ -308,6 +309,105 @@ TEST_F(Colours, LayerZeroMeetsLayersFiveAndSixAgainOnceTheSceneHasGone) {
     EXPECT_FALSE(physics.getIgnoreLayerCollision(0, 5));
     EXPECT_FALSE(physics.getIgnoreLayerCollision(0, 6));
     EXPECT_EQ(InstantiateBalls::_instance, nullptr);
+}
+
+// ---------------------------------------------------------------- glass breaking
+
+struct Glasses : ::testing::Test {
+    test::TestEngine t{buildGlassBreaking};
+    RandomBallsActive* toy = nullptr;
+    void SetUp() override {
+        t.step();
+        toy = RandomBallsActive::_instance;
+        ASSERT_NE(toy, nullptr);
+        EXPECT_TRUE(toy->Stop); // the first set is on its way
+        t.advance(1.1f);
+        ASSERT_TRUE(toy->Glass.alive());
+        EXPECT_FALSE(toy->Stop);
+    }
+    NoOfGlasses& set() { return *toy->Glass->get<NoOfGlasses>(); }
+    SceneObject& glass(size_t i) { return set().TriangleExplosions[i]->object(); }
+    Vec2 low() { return screenAtHeight(t.engine(), 0.5f, RandomBallsActive::kThrowDepth); }
+    /// A contact of `component`'s object with `other`.
+    template <class C> void touch(SceneObject& at, SceneObject& other) {
+        Contact c;
+        c.other = &other;
+        at.get<C>()->onContactBegin(c);
+    }
+    SceneObject& thrownBall() {
+        t.tap(low());
+        return *toy->balls.back();
+    }
+};
+
+TEST_F(Glasses, ATapThrowsABallAndCountsItDownButNotFromTooHighUp) {
+    EXPECT_EQ(toy->BallsText->text, "10");
+    t.tap(low());
+    EXPECT_EQ(toy->NoofBalls, 9);
+    EXPECT_EQ(toy->BallsText->text, "9");
+    ASSERT_EQ(toy->balls.size(), 1u);
+    t.tap(
+        screenAtHeight(t.engine(), RandomBallsActive::kThrowCeiling + 0.1f, RandomBallsActive::kThrowDepth));
+    EXPECT_EQ(toy->NoofBalls, 9);
+    EXPECT_EQ(toy->balls.size(), 1u);
+}
+
+TEST_F(Glasses, AStruckGlassBurstsAndCountsOneAFallenOneCountsTwoAndGoesWhole) {
+    SceneObject& first = thrownBall();
+    SceneObject& second = thrownBall();
+    touch<SphereBall>(first, glass(0));
+    EXPECT_EQ(toy->Counter, 1);
+    // A second ball on the same glass before its burst switches the collider off counts again.
+    touch<SphereBall>(second, glass(0));
+    EXPECT_EQ(toy->Counter, 2);
+    t.step();
+    EXPECT_TRUE(set().TriangleExplosions[0]->burst());
+    EXPECT_EQ(int(set().TriangleExplosions[0]->Triangles.size()), set().TriangleExplosions[0]->pieceCount());
+
+    Ref<SceneObject> fallen = &glass(1);
+    touch<DestroyGlasses>(*t.find("Floor"), *fallen);
+    EXPECT_EQ(toy->Counter, 4);
+    t.advance(0.05f); // bodies let go at the next physics step
+    EXPECT_FALSE(fallen.alive());
+    EXPECT_FALSE(set().TriangleExplosions[1].alive());
+}
+
+TEST_F(Glasses, AClearedSetBringsTenBallsAndANewSetAndSweepsTheShards) {
+    Ref<SceneObject> old = toy->Glass;
+    SceneObject& ball = thrownBall();
+    Ref<SceneObject> ballRef = &ball;
+    const int n = set().NoOfGlass;
+    for (int i = 0; i < n; ++i)
+        touch<SphereBall>(ball, glass(size_t(i)));
+    t.step();
+    Ref<SceneObject> shard = set().TriangleExplosions[0]->Triangles.front();
+    EXPECT_TRUE(toy->Stop);
+    t.advance(1.08f);
+    EXPECT_FALSE(old.alive());
+    EXPECT_FALSE(ballRef.alive());
+    EXPECT_FALSE(shard.alive());
+    EXPECT_EQ(toy->NoofBalls, RandomBallsActive::kBalls);
+    ASSERT_TRUE(toy->Glass.alive());
+    EXPECT_EQ(toy->Counter, 0);
+    EXPECT_EQ(toy->Glasses.size(), 1u);
+}
+
+TEST_F(Glasses, TheTenthBallStartsTheCleanUpAtOnce) {
+    Ref<SceneObject> old = toy->Glass;
+    toy->NoofBalls = 1;
+    t.tap(low());
+    EXPECT_EQ(toy->NoofBalls, 0);
+    EXPECT_TRUE(toy->Stop);
+    t.tap(low()); // no balls left: nothing
+    EXPECT_EQ(toy->balls.size(), 1u);
+    t.advance(1.05f);
+    EXPECT_FALSE(old.alive());
+    EXPECT_TRUE(toy->Glass.alive());
+    EXPECT_EQ(toy->NoofBalls, RandomBallsActive::kBalls);
+    EXPECT_TRUE(toy->balls.empty());
+    t.advance(1.1f);
+    EXPECT_FALSE(toy->Stop);
+    EXPECT_FALSE(toy->Shater->activeSelf());
 }
 
 } // namespace

@@ -346,8 +346,11 @@ TEST_F(Glasses, ATapThrowsABallAndCountsItDownButNotFromTooHighUp) {
     EXPECT_EQ(toy->NoofBalls, 9);
     EXPECT_EQ(toy->BallsText->text, "9");
     ASSERT_EQ(toy->balls.size(), 1u);
+    // Looking up, the top of the screen lies above the ceiling.
+    Camera::main(t.engine())->transform().setEulerAngles({-20, 0, 0});
     t.tap(
         screenAtHeight(t.engine(), RandomBallsActive::kThrowCeiling + 0.1f, RandomBallsActive::kThrowDepth));
+    EXPECT_GE(toy->spawnPosition.y, RandomBallsActive::kThrowCeiling);
     EXPECT_EQ(toy->NoofBalls, 9);
     EXPECT_EQ(toy->balls.size(), 1u);
 }

@@ -180,9 +180,9 @@ void buildDiamondDrop(Scene& scene) {
                  lit(0x8C96A3, 0.9f));
     kit::addPart(scene, &press, "Piston", content::cylinder(0.45f, 8, 24), lit(0xC9D1DC, 0.95f),
                  {0, 4.3f, 0});
+    const MeshPtr stripe = content::box({0.9f, 0.72f, 0.05f});
     for (int s : {-1, 1})
-        kit::addPart(scene, &press, "Stripe", content::box({0.9f, 0.72f, 0.05f}), lit(0xFFC21A, 0.5f),
-                     {s * 1.6f, 0, -kDepth + 0.08f});
+        kit::addPart(scene, &press, "Stripe", stripe, lit(0xFFC21A, 0.5f), {s * 1.6f, 0, -kDepth + 0.08f});
     press.setActive(false);
     toy.Crush = &press;
 

@@ -195,9 +195,9 @@ void buildJuiceBlender(Scene& scene) {
     look::solid(scene, "Counter", {0, kCounterY - 3.0f, 0.5f}, {30, 6, 5}, lit(0xF5F0E6, 0.5f));
     kit::addPart(scene, nullptr, "CounterEdge", content::box({30, 0.25f, 0.1f}), lit(0x7FA7B5, 0.6f),
                  {0, kCounterY - 0.1f, -2.0f});
+    const MeshPtr tileLine = content::box({0.04f, 12, 0.02f});
     for (int i = -6; i <= 6; ++i)
-        kit::addPart(scene, nullptr, "Tile", content::box({0.04f, 12, 0.02f}), lit(0xA8D5B0, 0.3f),
-                     {1.2f * float(i), 3.6f, 2.98f});
+        kit::addPart(scene, nullptr, "Tile", tileLine, lit(0xA8D5B0, 0.3f), {1.2f * float(i), 3.6f, 2.98f});
 
     // The blender's base with its start button.
     kit::addPart(scene, nullptr, "Base", content::roundedBox({3.2f, 1.8f, 2.6f}, 0.3f), lit(0x3D4A5C, 0.7f),
@@ -271,14 +271,14 @@ void buildJuiceBlender(Scene& scene) {
     auto& pools = scene.createObject("ApplePool").add<PoolSet>();
     pools.pools.resize(1);
     const Ref<AudioSource> thumpSound = look::addBank(scene.createObject("ThumpSound"), thump, 3, 0.8f);
-    const MeshPtr appleMesh = content::sphere(0.45f, 28, 16);
+    const MeshPtr appleMesh = content::sphere(0.45f, 28, 16), stalk = content::cylinder(0.04f, 0.3f, 8),
+                  leafMesh = content::sphere(0.12f, 10, 6);
     const MaterialPtr red = lit(0xE53935, 0.75f), stem = lit(0x6D4C41, 0.3f), leaf = lit(0x43A047, 0.4f);
     for (int i = 0; i < JuiceBlender::kApples; ++i) {
         auto& apple = kit::addPart(scene, nullptr, "Apple", appleMesh, red);
         apple.transform().setLocalScale({1, 0.92f, 1});
-        kit::addPart(scene, &apple, "Stem", content::cylinder(0.04f, 0.3f, 8), stem, {0, 0.5f, 0},
-                     {0, 0, 10});
-        kit::addPart(scene, &apple, "Leaf", content::sphere(0.12f, 10, 6), leaf, {0.14f, 0.55f, 0})
+        kit::addPart(scene, &apple, "Stem", stalk, stem, {0, 0.5f, 0}, {0, 0, 10});
+        kit::addPart(scene, &apple, "Leaf", leafMesh, leaf, {0.14f, 0.55f, 0})
             .transform()
             .setLocalScale({1.4f, 0.3f, 0.7f});
         apple.add<SphereCollider>().radius = 0.45f;

@@ -206,11 +206,12 @@ void buildPeekABoo(Scene& scene) {
     constexpr float floorY = -3.2f;
     kit::addPart(scene, nullptr, "Floor", content::box({40, 0.3f, 12}), lit(0x7F8FA6, 0.4f),
                  {0, floorY - 0.15f, 0});
+    const MeshPtr upLine = content::box({0.04f, 20, 0.02f}), acrossLine = content::box({40, 0.04f, 0.02f});
     for (int i = -10; i <= 10; ++i)
-        kit::addPart(scene, nullptr, "TileLine", content::box({0.04f, 20, 0.02f}), lit(0xA9D6E0, 0.3f),
+        kit::addPart(scene, nullptr, "TileLine", upLine, lit(0xA9D6E0, 0.3f),
                      {0.9f * float(i), floorY + 10, 2.98f});
     for (int j = 0; j < 14; ++j)
-        kit::addPart(scene, nullptr, "TileLine", content::box({40, 0.04f, 0.02f}), lit(0xA9D6E0, 0.3f),
+        kit::addPart(scene, nullptr, "TileLine", acrossLine, lit(0xA9D6E0, 0.3f),
                      {0, floorY + 0.9f * float(j), 2.98f});
     const float doorX = tall ? -2.7f : -4.6f, doorW = tall ? 1.8f : 2.2f;
     const float tubX = tall ? 0.4f : 0.8f, tubW = tall ? 3.0f : 4.2f;
@@ -224,8 +225,9 @@ void buildPeekABoo(Scene& scene) {
                  {doorX + doorW * 0.35f - 0.1f, floorY + 2.0f, 1.38f});
     kit::addPart(scene, nullptr, "Tub", content::roundedBox({tubW, 1.7f, 2.0f}, 0.5f), lit(0xFFFFFF, 0.8f),
                  {tubX, floorY + 0.95f, 1.6f});
+    const MeshPtr foot = content::sphere(0.18f, 12, 6);
     for (int side : {-1, 1})
-        kit::addPart(scene, nullptr, "TubFoot", content::sphere(0.18f, 12, 6), lit(0xF2C14E, 0.9f),
+        kit::addPart(scene, nullptr, "TubFoot", foot, lit(0xF2C14E, 0.9f),
                      {tubX + float(side) * (tubW * 0.5f - 0.4f), floorY + 0.1f, 0.7f});
     kit::addPart(scene, nullptr, "Bubbles", content::sphere(0.4f, 16, 8), lit(0xFFFFFF, 0.6f),
                  {tubX - tubW * 0.3f, floorY + 1.85f, 1.2f})
@@ -233,9 +235,9 @@ void buildPeekABoo(Scene& scene) {
         .setLocalScale({1.6f, 0.6f, 1});
     kit::addPart(scene, nullptr, "CurtainRail", content::cylinder(0.05f, curtainW + 0.6f, 8),
                  lit(0xC9D1DC, 0.9f), {curtainX, floorY + 5.0f, 1.6f}, {0, 0, 90});
+    const MeshPtr fold = content::capsule(curtainW / 10.0f, 4.6f, 12);
     for (int i = 0; i < 6; ++i) // folds of the curtain
-        kit::addPart(scene, nullptr, "Curtain", content::capsule(curtainW / 10.0f, 4.6f, 12),
-                     lit(i % 2 ? 0xFFB3C7 : 0xFF8FB1, 0.3f),
+        kit::addPart(scene, nullptr, "Curtain", fold, lit(i % 2 ? 0xFFB3C7 : 0xFF8FB1, 0.3f),
                      {curtainX - curtainW * 0.5f + curtainW * (float(i) + 0.5f) / 6.0f, floorY + 2.7f, 1.6f});
     kit::addPart(scene, nullptr, "MirrorFrame", content::cylinder(1.15f, 0.12f, 40), lit(0xF2C14E, 0.9f),
                  mirror, {90, 0, 0});

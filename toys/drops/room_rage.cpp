@@ -137,6 +137,7 @@ SceneObject& addThing(Scene& scene, const ThingSpec& s, uint32_t seed) {
         rb.setCenterOfMass(s.boxCentre - Vec3{0, s.boxSize.y * 0.3f, 0}); // bottom-heavy: stands steady
     }
     // The pieces: chunks filling the block, each a body of its own, hidden.
+    const MeshPtr chunk = engine.resources().getOrMake<Mesh>("drops/chunk", [] { return content::cube(1); });
     Random rng(seed);
     const Vec3 cell{s.boxSize.x / float(s.nx), s.boxSize.y / float(s.ny), s.boxSize.z / float(s.nz)};
     const Vec3 origin = s.boxCentre - s.boxSize * 0.5f + cell * 0.5f;
@@ -147,10 +148,11 @@ SceneObject& addThing(Scene& scene, const ThingSpec& s, uint32_t seed) {
                                 cell.z * rng.range(0.6f, 0.95f)};
                 const Vec3 at = origin + Vec3{cell.x * float(i), cell.y * float(j), cell.z * float(k)};
                 auto& piece = kit::addPart(
-                    scene, &thing, "Piece", content::box(size), mats[size_t(rng.range(0, int(mats.size())))],
-                    at, {rng.range(-20.0f, 20.0f), rng.range(-20.0f, 20.0f), rng.range(-20.0f, 20.0f)});
+                    scene, &thing, "Piece", chunk, mats[size_t(rng.range(0, int(mats.size())))], at,
+                    {rng.range(-20.0f, 20.0f), rng.range(-20.0f, 20.0f), rng.range(-20.0f, 20.0f)});
+                piece.transform().setLocalScale(size); // one cube mesh for every piece: they batch
                 piece.setLayer(kPieceLayer);
-                piece.add<BoxCollider>().size = size;
+                piece.add<BoxCollider>();
                 auto& rb = piece.add<RigidBody>();
                 rb.mass = 0.1f;
                 rb.angularDrag = 0.2f;

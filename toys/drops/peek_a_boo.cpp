@@ -245,7 +245,7 @@ void buildPeekABoo(Scene& scene) {
                  mirror - Vec3{0, 0, 0.08f}, {90, 0, 0});
 
     // The monsters, each at its hiding place, hidden.
-    const Ref<AudioSource> booSound = look::addBank(scene.createObject("BooSound"), boo, 3, 0.7f);
+    const Ref<AudioSource> booSound = look::addBank(scene.createObject("BooSound"), boo, 3, 0.45f);
     const Spot spots[] = {{"DoorMonster", {doorX + doorW * 0.45f, floorY + 2.6f, 2.45f}, -18},
                           {"TubMonster", {tubX + tubW * 0.15f, floorY + 1.7f, 1.9f}, 0},
                           {"CurtainMonster", {curtainX - curtainW * 0.55f, floorY + 2.9f, 2.45f}, 20},

@@ -105,7 +105,7 @@ struct Kind {
     float size;
 };
 constexpr Kind kKinds[] = {
-    {0x9DA3AA, 1.1f}, {0xD8B98C, 1.0f}, {0x56606E, 1.2f}, {0xF1EEE8, 0.9f}, {0xB5543F, 1.0f}};
+    {0xB8BEC6, 1.1f}, {0xF0C98A, 1.0f}, {0x6E7C90, 1.2f}, {0xFFFFFF, 0.9f}, {0xE0603F, 1.0f}};
 constexpr int kPerKind = 14;
 
 Image stonePicture(Color c, uint32_t seed) {
@@ -148,7 +148,7 @@ void buildStoneDrop(Scene& scene) {
     water.transform().setPosition({0, kBedY + waterH * 0.5f, 0});
     auto& wr = water.add<MeshRenderer>();
     wr.mesh = content::box({2 * kHalfWidth, waterH, 2 * kDepth});
-    wr.setSharedMaterial(content::litMaterial(engine, Color(0.25f, 0.62f, 0.95f, 0.3f), 0.9f));
+    wr.setSharedMaterial(content::litMaterial(engine, Color(0.4f, 0.75f, 1.0f, 0.24f), 0.9f));
     wr.castShadows = false;
     auto& wc = water.add<BoxCollider>();
     wc.size = {2 * kHalfWidth, waterH, 2 * kDepth};

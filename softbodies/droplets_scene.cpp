@@ -111,13 +111,13 @@ void buildDroplets(Scene& scene) {
     core.isKinematic = true;
     core.useGravity = false;
     auto& blob = centre.add<Fluidbody>();
-    blob._dropletCount = 18;
+    blob._dropletCount = 12; // each shape costs the ray marcher every pixel: few and big
     blob._spring = 6;
     blob._spread = 1.6f;
     const MeshPtr bead = content::sphere(1.0f, 28, 16);
     const MaterialPtr gloss = content::litMaterial(engine, Color::white(), 0.95f);
     blob._droplet = {"Droplet", [bead, gloss](SceneObject& d) {
-                         d.transform().setLocalScale(Vec3::one() * 0.55f); // the shape's radius
+                         d.transform().setLocalScale(Vec3::one() * 0.62f); // the shape's radius
                          auto& rb = d.add<RigidBody>();
                          rb.mass = 0.2f;
                          rb.drag = 2.2f;

@@ -1,4 +1,4 @@
-// Soft toys: a jelly and a squishy.
+// Soft toys: a jelly, a squishy, a slime, a wobbly tower and droplets.
 //
 // Jelly: a gummy jelly cube on a plate. Tap it and the spot you hit gets a
 // random kick: the springy lattice inside ripples it through the whole jelly
@@ -25,8 +25,8 @@
 // kinematic body moved by the finger, ray-marched shapes.
 //
 // Controls: tap (Jelly), press and hold (Squishy), press and drag (Slime,
-// Wobbly, Droplets); the settings bar (gear, top right) switches sound and vibration
-// and leads home.
+// Wobbly, Droplets); the settings bar (gear, top right) switches sound and
+// vibration and leads home.
 #pragma once
 
 #include "softbodies/soft_look.h"

@@ -73,8 +73,14 @@ Task BallsLerping::lift() {
 
 void BallFlewOnAir::onStart() {
     engine().input().mouseActsAsTouch = true;
+    m_multiTouchBefore = engine().input().multiTouchEnabled;
+    m_started = true;
     kit::PointerPick::singleTouch(engine());
     kit::startFeedback(engine());
+}
+
+void BallFlewOnAir::onDestroy() {
+    if (m_started) engine().input().multiTouchEnabled = m_multiTouchBefore;
 }
 
 void BallFlewOnAir::onFrame() {

@@ -57,7 +57,8 @@ class BallsLerping : public Component {
 };
 
 /// The fan and the ball's spin.
-///  - Scene start: touches act as the pointer, one finger only, haptics ready.
+///  - Scene start: touches act as the pointer, one finger only (the
+///    multi-touch switch is put back when this component goes), haptics ready.
 ///  - Each frame: not held, the air sound is silent. Held with the fan on:
 ///    the fan turns about its up axis and the ball about its axis `random`
 ///    (0 left, 1 down, 2 right), both by `rotationSpeed` degrees a second,
@@ -79,6 +80,11 @@ class BallFlewOnAir : public Component {
 
     void onStart() override;
     void onFrame() override;
+    void onDestroy() override;
+
+  private:
+    bool m_multiTouchBefore = true;
+    bool m_started = false;
 };
 
 void buildFloatingBall(Scene& scene);

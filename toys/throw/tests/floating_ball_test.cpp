@@ -45,6 +45,19 @@ TEST(FloatingBall, LightGravityWhileLoadedAndTheOldOneBackWhenTheSceneGoes) {
     EXPECT_NEAR(Physics3D::of(t.engine()).gravity().y, -9.81f, 1e-3f);
 }
 
+TEST(FloatingBall, OneFingerOnlyWhileLoadedAndMultiTouchBackWhenTheSceneGoes) {
+    BuildList list;
+    list.set(0, kFloatingBallScene, buildFloatingBall);
+    list.set(1, "Empty", [](Scene&) {});
+    test::TestEngine t(std::move(list), 0);
+    t.step();
+    EXPECT_FALSE(t.engine().input().multiTouchEnabled);
+    t.engine().scenes().load("Empty");
+    t.step();
+    t.step();
+    EXPECT_TRUE(t.engine().input().multiTouchEnabled);
+}
+
 TEST_F(FloatToy, HoldingLiftsTheBallToThePointAndLettingGoDropsItBack) {
     const float start = toTarget();
     t.press(centre);

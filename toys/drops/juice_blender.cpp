@@ -195,6 +195,13 @@ void buildJuiceBlender(Scene& scene) {
     look::solid(scene, "Counter", {0, kCounterY - 3.0f, 0.5f}, {30, 6, 5}, lit(0xF5F0E6, 0.5f));
     kit::addPart(scene, nullptr, "CounterEdge", content::box({30, 0.25f, 0.1f}), lit(0x7FA7B5, 0.6f),
                  {0, kCounterY - 0.1f, -2.0f});
+    const MeshPtr door = content::roundedBox({2.9f, 4.2f, 0.1f}, 0.1f), knob = content::sphere(0.1f, 12, 6);
+    for (int i = -3; i <= 3; ++i) { // the cupboards under the counter
+        const float x = 3.1f * float(i);
+        kit::addPart(scene, nullptr, "Cupboard", door, lit(0xE3EFE5, 0.4f), {x, kCounterY - 2.75f, -2.03f});
+        kit::addPart(scene, nullptr, "Knob", knob, lit(0xC9D1DC, 0.9f),
+                     {x + (i % 2 ? 1.1f : -1.1f), kCounterY - 1.1f, -2.12f});
+    }
     const MeshPtr tileLine = content::box({0.04f, 12, 0.02f});
     for (int i = -6; i <= 6; ++i)
         kit::addPart(scene, nullptr, "Tile", tileLine, lit(0xA8D5B0, 0.3f), {1.2f * float(i), 3.6f, 2.98f});

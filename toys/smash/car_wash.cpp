@@ -3,6 +3,7 @@
 #include "engine/audio/synth.h"
 #include "engine/content/materials.h"
 #include "engine/content/mesh_makers.h"
+#include "engine/content/shapes.h"
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
 #include "engine/fx/particle_system.h"
@@ -190,7 +191,8 @@ void buildCarWash(Scene& scene) {
     toy.cleanSound->playOnAwake = false;
 
     // Mud on the side that faces the camera: each patch its own dissolve material.
-    const MeshPtr blob = content::sphere(0.5f, 20, 10);
+    // A splat of mud: a flat, lumpy-edged patch facing the camera.
+    const MeshPtr blob = content::extrude(content::flowerOutline(11, 0.4f, 0.5f, 5), 0.03f);
     Random r(11);
     std::vector<Vec3> patches;
     for (int i = 0; i < 12; ++i) // along the body
@@ -203,8 +205,8 @@ void buildCarWash(Scene& scene) {
         auto& m = scene.createObject("Mud" + std::to_string(n++), &body);
         m.transform().setLocalPosition(p);
         m.transform().setLocalEulerAngles({0, 0, r.range(0.0f, 180.0f)});
-        const float s = r.range(0.8f, 1.25f);
-        m.transform().setLocalScale({s * 0.8f, s * 0.55f, 0.08f});
+        const float s = r.range(0.7f, 1.05f);
+        m.transform().setLocalScale({s * 0.85f, s * 0.7f, 1});
         auto& mr = m.add<MeshRenderer>();
         mr.mesh = blob;
         auto mat = Material::make("dissolve", Color::hex(r.range(0, 2) ? 0x6B4A2B : 0x7C5A36));

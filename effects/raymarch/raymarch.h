@@ -7,13 +7,15 @@
 // fractal whose exponent keeps growing, so it slowly sprouts new spikes; a
 // drag turns it, a tap gives it a spin with a whoosh.
 // Engine features: compute shaders and storage buffers, image effects on the
-// camera, float render textures. Controls: drag (or tap); the settings bar
+// camera, float render textures (where compute is missing, plain meshes
+// stand in for the shapes). Controls: drag (or tap); the settings bar
 // (gear, top right) switches sound and vibration and leads home.
 #pragma once
 
 #include "effects/raymarch/master.h"
 #include "engine/audio/audio_source.h"
 #include "engine/content/pictures.h"
+#include "engine/render/mesh_renderer.h"
 
 #include <array>
 
@@ -29,10 +31,14 @@ class ShapeDrag : public Component {
     static constexpr int kMaxShapes = 8;
     std::array<Ref<Shape>, kMaxShapes> draggable;
     std::array<Ref<SceneObject>, kMaxShapes> shadows; // a soft disc under each shape
-    Ref<AudioSource> grabSound;                       // a touch picks a shape up
-    Ref<AudioSource> mergeSound;                      // a dragged shape first touches another
-    float floorY = 0;                                 // shapes rest on this height
-    Vec2 halfArea{3.5f, 2.5f};                        // how far from the centre they may go (x, z)
+    /// Meshes that show the shapes (plain, uncut) where the ray marcher cannot run.
+    std::array<Ref<MeshRenderer>, kMaxShapes> standIns;
+    std::array<MeshPtr, 3> standInMeshes; // sphere, cube and torus of unit size
+    Ref<Master> marcher;
+    Ref<AudioSource> grabSound;  // a touch picks a shape up
+    Ref<AudioSource> mergeSound; // a dragged shape first touches another
+    float floorY = 0;            // shapes rest on this height
+    Vec2 halfArea{3.5f, 2.5f};   // how far from the centre they may go (x, z)
     int merges = 0;
 
     void onStart() override;

@@ -103,6 +103,15 @@ void ShapeDrag::onLateFrame() {
         const float r = s->shapeType == ShapeType::Torus ? s->Scale().x + s->Scale().y : s->Scale().x * 1.25f;
         blob->transform().setPosition({p.x, floorY + 0.01f, p.z});
         blob->transform().setLocalScale({r * 2.4f, 1, r * 2.4f});
+        MeshRenderer* stand = standIns[i].get();
+        if (!stand) continue;
+        const Master* m = marcher.get();
+        stand->visible = m && m->unsupported();
+        if (!stand->visible) continue;
+        const Vec3 k = s->Scale();
+        stand->mesh = standInMeshes[size_t(s->shapeType)];
+        stand->transform().setPosition(p);
+        stand->transform().setLocalScale(s->shapeType == ShapeType::Torus ? Vec3{k.x, k.x, k.x} : k);
     }
 }
 
@@ -243,7 +252,9 @@ void buildRayMarch(Scene& scene) {
     o.fieldOfView = 45;
     o.keyAngles = {55, -35, 0};
     kit::Stage stage = kit::makeStage(scene, o);
-    stage.camera->object().add<Master>();
+    auto& toy = scene.createObject("ShapeDrag").add<ShapeDrag>();
+    toy.marcher = &stage.camera->object().add<Master>();
+    toy.standInMeshes = {content::sphere(1, 40, 20), content::cube(2), content::torus(1, 0.39f, 48, 16)};
 
     // The floor is the camera's own picture, which rays that miss the shapes show.
     auto& floor = scene.createObject("Floor");
@@ -252,7 +263,6 @@ void buildRayMarch(Scene& scene) {
     fr.setSharedMaterial(content::litMaterial(engine, Color::hex(0xC9B6F2), 0.2f));
     fr.castShadows = false;
 
-    auto& toy = scene.createObject("ShapeDrag").add<ShapeDrag>();
     toy.halfArea = tall ? Vec2{2.2f, 2.8f} : Vec2{4.4f, 2.2f};
     auto place = [&](int i) -> Vec3 {
         if (!tall) return {-3.3f + 2.2f * float(i), 0, 0.2f * float(i % 2)};
@@ -296,6 +306,11 @@ void buildRayMarch(Scene& scene) {
                                   shadowMesh, shadowLook);
         blob.get<MeshRenderer>()->castShadows = false;
         toy.shadows[size_t(i)] = &blob;
+        auto& stand =
+            kit::addPart(scene, nullptr, std::string(roots[i]->object().name()) + "StandIn",
+                         toy.standInMeshes[0], content::litMaterial(engine, roots[i]->colour, 0.7f));
+        toy.standIns[size_t(i)] = stand.get<MeshRenderer>();
+        stand.get<MeshRenderer>()->visible = false;
     }
     auto& sounds = scene.createObject("Sounds");
     toy.grabSound = kit::addPopSound(sounds, 6, 11);

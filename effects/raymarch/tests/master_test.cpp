@@ -102,5 +102,22 @@ TEST(ShapeDrag, ADragMovesTheShapeUnderTheFingerAcrossTheFloorAndMergesWithASoun
     EXPECT_NE(jelly->shapeType, before) << "the last one touched";
 }
 
+TEST(ShapeDrag, WithoutComputePlainMeshesStandInForTheShapesAndFollowThem) {
+    test::TestEngine t(buildRayMarch);
+    t.muteLog();
+    t.step();
+    t.step();
+    auto* toy = t.engine().scenes().findComponent<ShapeDrag>();
+    ASSERT_TRUE(toy->marcher->unsupported()) << "the null renderer has no compute";
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const MeshRenderer* stand = toy->standIns[i].get();
+        ASSERT_NE(stand, nullptr);
+        EXPECT_TRUE(stand->visible);
+        EXPECT_EQ(stand->transform().position(), toy->draggable[i]->Position());
+    }
+    EXPECT_EQ(toy->standIns[3]->mesh, toy->standInMeshes[2]) << "the donut shows as a torus";
+}
+
 } // namespace
 } // namespace fb::raymarch

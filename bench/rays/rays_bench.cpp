@@ -4,7 +4,7 @@
 // and the two ray-marching effects in their toy scenes. Without a GL context
 // the benchmarks say so and measure nothing. Allocations counted on GL include
 // the driver's (a software rasteriser allocates per draw and per compute work
-// group); BM_BloomPassesAlone counts the effect's own.
+// group); BM_BloomPassesAlone and BM_RayMarchPassAlone count the effects' own.
 #include "bench/support/alloc_count.h"
 #include "effects/bloom/bloom.h"
 #include "effects/raymarch/raymarch.h"
@@ -116,12 +116,68 @@ void BM_BloomPassesAlone(benchmark::State& state) {
     state.counters["allocs/frame"] = double(allocs) / double(frames ? frames : 1);
 }
 
+/// Master's own work per frame (gathering the shapes, filling the records,
+/// setting the kernel's inputs), on a renderer that offers compute but runs
+/// nothing, so what allocates here is the effect's code alone.
+void BM_RayMarchPassAlone(benchmark::State& state) {
+    struct Kernel : ComputeShader {
+        bool valid() const override { return true; }
+        void setBuffer(int, GpuBuffer&) override {}
+        void setImage(int, Texture&, ImageAccess) override {}
+        void setTexture(std::string_view, Texture&) override {}
+        void setFloat(std::string_view, float) override {}
+        void setInt(std::string_view, int) override {}
+        void setVector(std::string_view, Vec4) override {}
+        void setMatrix(std::string_view, const Mat4&) override {}
+        bool dispatch(int, int, int) override { return true; }
+    };
+    struct Buffer : GpuBuffer {
+        Buffer(size_t count, size_t stride) { m_count = count, m_stride = stride; }
+        void setData(const void*, size_t, size_t) override {}
+        bool getData(void*, size_t, size_t) const override { return false; }
+        uint32_t handle() const override { return 0; }
+    };
+    struct ComputeOnly : NullRenderer {
+        using NullRenderer::NullRenderer;
+        using Renderer::runEffect;
+        bool computeSupported() const override { return true; }
+        std::shared_ptr<ComputeShader> createComputeShader(const std::string&) override {
+            return std::make_shared<Kernel>();
+        }
+        std::shared_ptr<GpuBuffer> createBuffer(size_t count, size_t stride) override {
+            return std::make_shared<Buffer>(count, stride);
+        }
+    };
+    Engine engine{EngineConfig{}};
+    engine.log().setEchoLevel(LogLevel::Off);
+    auto owned = std::make_unique<ComputeOnly>(engine);
+    ComputeOnly& r = *owned;
+    engine.addSystem(std::move(owned));
+    BuildList list;
+    list.set(0, "Bench", raymarch::buildRayMarch);
+    engine.start(std::move(list));
+    engine.frame(kDt);
+    auto* master = engine.scenes().findComponent<raymarch::Master>();
+    RenderTexture picture(1280, 720), output(1280, 720);
+    r.runEffect(master->effect(), picture, output); // kernel, buffer, target
+    long long allocs = 0, frames = 0;
+    for (auto _ : state) {
+        const long long before = bench::allocations();
+        r.runEffect(master->effect(), picture, output);
+        allocs += bench::allocations() - before;
+        ++frames;
+    }
+    state.counters["allocs/frame"] = double(allocs) / double(frames ? frames : 1);
+    state.counters["shapes"] = double(master->records().size());
+}
+
 void BM_RayMarchShapes(benchmark::State& state) { measure(state, raymarch::buildRayMarch); }
 void BM_RayMarchFractal(benchmark::State& state) { measure(state, raymarch::buildFractal); }
 
 BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Bloom)->ArgName("HighQuality")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_BloomPassesAlone)->ArgName("HighQuality")->Arg(1)->Arg(0);
+BENCHMARK(BM_RayMarchPassAlone);
 BENCHMARK(BM_RayMarchShapes)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_RayMarchFractal)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -176,7 +176,10 @@ void main() {
             float lightDst = positionLight ? length(toLight) : maxDst;
             toLight = normalize(toLight);
             float diffuse = max(dot(n, toLight), 0.0);
-            float shadow = diffuse > 0.0 ? softShadow(p + n * shadowBias, toLight, lightDst) : 0.0;
+            // The shadow ray ends where it leaves every shape's bound (or at a point light).
+            float shadow = diffuse > 0.0 ? softShadow(p + n * shadowBias, toLight,
+                                                      min(lightDst, reach(p + n * shadowBias, toLight).y))
+                                         : 0.0;
             float sky = 0.5 + 0.5 * n.y; // a soft fill from above
             float spec = pow(max(dot(reflect(-toLight, n), -dir), 0.0), 32.0) * shadow;
             float rim = pow(1.0 - max(dot(n, -dir), 0.0), 3.0);

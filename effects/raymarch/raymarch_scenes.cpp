@@ -266,7 +266,7 @@ void buildRayMarch(Scene& scene) {
     toy.halfArea = tall ? Vec2{2.2f, 2.8f} : Vec2{4.4f, 2.2f};
     auto place = [&](int i) -> Vec3 {
         if (!tall) return {-3.3f + 2.2f * float(i), 0, 0.2f * float(i % 2)};
-        return {i % 2 == 0 ? -1.15f : 1.15f, 0, i < 2 ? -1.2f : 1.3f};
+        return {i % 2 == 0 ? -1.15f : 1.15f, 0, i < 2 ? -1.4f : 1.8f};
     };
     auto add = [&](const char* name, ShapeType type, Operation op, Vec3 scale, Color colour,
                    SceneObject* parent = nullptr) -> Shape& {

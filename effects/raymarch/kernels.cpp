@@ -205,8 +205,18 @@ const int maxSteps = 140;
 const int iterations = 12;
 const float bound = 1.25; // the set lies inside this sphere
 
+// The exponent the set is drawn with: "power" up to 32, then swinging down to
+// 2 and back up again as it grows on, since beyond that r^power overflows a
+// float and the set flattens into a featureless ball.
+float exponent() {
+    if (power <= 32.0) return power;
+    float u = mod(power - 32.0, 60.0);
+    return u < 30.0 ? 32.0 - u : u - 28.0;
+}
+
 // (distance estimate, how far the orbit got toward escaping).
 vec2 bulb(vec3 pos) {
+    float power = exponent();
     vec3 z = pos;
     float dr = 1.0, r = 0.0;
     int i = 0;

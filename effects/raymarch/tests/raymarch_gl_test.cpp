@@ -206,18 +206,29 @@ TEST(FractalGl, TheKernelBuildsAndDrawsTheSetWithItsHaloOverTheBackground) {
         co.add<Camera>().clearColor = Color::green(); // not drawn: the fractal replaces the picture
         co.add<FractalMaster>();
     });
-    gl->frames(2);
     auto* fractal = gl->engine->scenes().findComponent<FractalMaster>();
-    ASSERT_FALSE(fractal->unsupported());
-    Image shot;
-    ASSERT_TRUE(gl->renderer->captureScreen(shot));
-    auto lum = [&](int x, int y) {
-        const Color c = shot.get(x, y);
-        return c.r + c.g + c.b;
-    };
-    EXPECT_GT(lum(kW / 2, kH / 2), 3 * lum(2, 2))
-        << "the lit set in the middle, the dark background at the edge";
-    EXPECT_LT(shot.get(2, 2).g, 0.3f) << "the camera's own picture is replaced";
+    // At its first power and long after (where a plain r^power overflows), a shaded set.
+    for (float power : {10.0f, 500.0f}) {
+        SCOPED_TRACE(power);
+        fractal->fractalPower = power;
+        gl->frames(2);
+        ASSERT_FALSE(fractal->unsupported());
+        Image shot;
+        ASSERT_TRUE(gl->renderer->captureScreen(shot));
+        auto lum = [&](int x, int y) {
+            const Color c = shot.get(x, y);
+            return c.r + c.g + c.b;
+        };
+        EXPECT_GT(lum(kW / 2, kH / 2), 3 * lum(2, 2))
+            << "the lit set in the middle, the dark background at the edge";
+        EXPECT_LT(shot.get(2, 2).g, 0.3f) << "the camera's own picture is replaced";
+        float lo = 10, hi = 0;
+        for (int x = kW / 2 - 20; x <= kW / 2 + 20; x += 2) {
+            lo = std::min(lo, lum(x, kH / 2));
+            hi = std::max(hi, lum(x, kH / 2));
+        }
+        EXPECT_GT(hi - lo, 0.3f) << "light and shade across its surface, not a flat disc";
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "engine/core/scene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cxxabi.h>
 
 namespace fb {
@@ -166,6 +167,18 @@ const Mat4& Transform::localToWorld() const {
     return m_world;
 }
 
+Mat4 Transform::worldToLocal() const {
+    Mat4 inv = localToWorld().inverse();
+    bool finite = true;
+    for (const auto& column : inv.m)
+        for (float f : column)
+            finite &= std::isfinite(f);
+    if (finite) return inv;
+    const Vec3 s = lossyScale();
+    const Vec3 undo{s.x != 0 ? 1 / s.x : 0, s.y != 0 ? 1 / s.y : 0, s.z != 0 ? 1 / s.z : 0};
+    return Mat4::scale(undo) * Mat4::rotate(rotation().inverse()) * Mat4::translate(-position());
+}
+
 Vec3 Transform::position() const { return m_parent ? localToWorld().translation() : m_localPosition; }
 
 Quat Transform::rotation() const {
@@ -258,8 +271,10 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         m_worldDirty = true;
         if (parent) {
             Vec3 ps = parent->lossyScale();
-            m_localScale = {ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0,
-                            ps.z != 0 ? ws.z / ps.z : 0};
+            // Under a zero-scaled parent the world scale is kept as the local one,
+            // so the object shows at its size once the parent grows again.
+            m_localScale = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                            ps.z != 0 ? ws.z / ps.z : ws.z};
         } else {
             m_localScale = ws;
         }

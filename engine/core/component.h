@@ -133,7 +133,9 @@ class Transform {
     void lookAt(Vec3 target, Vec3 worldUp = Vec3::up());
 
     const Mat4& localToWorld() const;
-    Mat4 worldToLocal() const { return localToWorld().inverse(); }
+    /// The inverse of localToWorld(). A zero scale here or above has none: the
+    /// axes it collapses map to 0, so points placed meanwhile stay finite.
+    Mat4 worldToLocal() const;
     Vec3 transformPoint(Vec3 p) const { return localToWorld().multiplyPoint3x4(p); }
     Vec3 inverseTransformPoint(Vec3 p) const { return worldToLocal().multiplyPoint3x4(p); }
     /// Rotation only.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace fb;
 using fb::test::TestEngine;
 
@@ -183,6 +185,68 @@ TEST(Transform, HierarchyKeepsWorldPlacementAndConvertsPoints) {
     t.muteLog();
     parent.transform().setParent(&child.transform());
     EXPECT_EQ(parent.transform().parent(), nullptr);
+}
+
+bool finite(const Mat4& m) {
+    for (const auto& column : m.m)
+        for (float f : column)
+            if (!std::isfinite(f)) return false;
+    return true;
+}
+
+// A glow or a group hidden by a zero scale when its scene starts, placed while
+// hidden, must show where it belongs once it is scaled up again.
+TEST(Transform, ObjectsPlacedUnderAZeroScaleShowAgainWhenItGrows) {
+    struct Case {
+        const char* what;
+        Vec3 hiddenScale;
+        void (*place)(Transform& group, Transform& child);
+        Vec3 position; // of the child once the group is scaled back to one
+        Vec3 scale;
+    } cases[] = {
+        {"moved to a world point",
+         {0, 0, 0},
+         [](Transform&, Transform& c) {
+             c.setPosition({5, 1, 2});
+         },
+         {3, 0, 0},
+         {1, 1, 1}},
+        {"moved along the one axis that is kept",
+         {0, 1, 0},
+         [](Transform&, Transform& c) {
+             c.setPosition({5, 1, 2});
+         },
+         {3, 1, 0},
+         {1, 1, 1}},
+        {"re-parented keeping its world placement",
+         {0, 0, 0},
+         [](Transform& g, Transform& c) {
+             c.setParent(nullptr);
+             c.setPosition({5, 1, 2});
+             c.setLocalScale({2, 2, 2});
+             c.setParent(&g, true);
+         },
+         {3, 0, 0},
+         {2, 2, 2}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        TestEngine t;
+        auto& group = t.scene().createObject("Group");
+        group.transform().setPosition({3, 0, 0});
+        group.transform().setEulerAngles({0, 90, 0});
+        auto& child = t.scene().createObject("Glow", &group);
+        group.transform().setLocalScale(k.hiddenScale);
+        k.place(group.transform(), child.transform());
+        EXPECT_TRUE(std::isfinite(child.transform().inverseTransformPoint({1, 2, 3}).x));
+
+        group.transform().setLocalScale({1, 1, 1});
+        const Mat4& m = child.transform().localToWorld();
+        ASSERT_TRUE(finite(m)) << "the child's placement was lost while the group was hidden";
+        const Vec3 p = child.transform().position(), s = child.transform().lossyScale();
+        EXPECT_NEAR(Vec3::distance(p, k.position), 0, 1e-4f) << p.x << "," << p.y << "," << p.z;
+        EXPECT_NEAR(Vec3::distance(s, k.scale), 0, 1e-4f) << s.x << "," << s.y << "," << s.z;
+    }
 }
 
 } // namespace

@@ -8,33 +8,51 @@
 #include "softbodies/soft_scenes.h"
 #include "toys/kit/feedback.h"
 
+#include <cmath>
+
 namespace fb::Softbodies {
 
 namespace {
 
 /// Squelches (as the settings bar allows) while the slime is being stretched,
-/// at most once per `kGap` seconds.
-class SlimeVoice : public Component {
+/// at most once per `kGap` seconds, and keeps a ring where the next pull
+/// must start (the last pull's point); the ring pulses while a finger held
+/// elsewhere pulls nothing.
+class SlimeCue : public Component {
   public:
     static constexpr float kGap = 0.3f;
+    static constexpr float kIdle = 0.25f; // seconds of a held finger pulling nothing before the ring pulses
     Ref<MeshDeformerSlime> slime;
     Ref<AudioSource> sound;
+    Ref<SceneObject> ring;
 
     void onStart() override { kit::startFeedback(engine()); }
-    void onFrame() override {
+    void onLateFrame() override {
         MeshDeformerSlime* s = slime.get();
-        if (!s || s->steps() == m_steps) return;
-        m_steps = s->steps();
+        if (!s) return;
         const double now = engine().time().time();
-        if (now - m_last < kGap) return;
-        m_last = now;
-        if (AudioSource* a = sound.get()) a->pitch = engine().random().range(0.85f, 1.15f);
-        kit::feedback(engine(), sound);
+        if (s->steps() != m_steps) {
+            m_steps = s->steps();
+            m_lastStep = now;
+            if (now - m_lastSound >= kGap) {
+                m_lastSound = now;
+                if (AudioSource* a = sound.get()) a->pitch = engine().random().range(0.85f, 1.15f);
+                kit::feedback(engine(), sound);
+            }
+        }
+        SceneObject* r = ring.get();
+        if (!r) return;
+        const bool held = engine().input().touchCount() > 0;
+        if (!held) m_lastStep = now;
+        const float idle = float(now - m_lastStep);
+        const float pulse = idle > kIdle ? 1.0f + 0.3f * std::sin((idle - kIdle) * 9.0f) : 1.0f;
+        r->transform().setPosition(s->lastDeformPos + Vec3{0, 0.75f, 0});
+        r->transform().setLocalScale(Vec3::one() * pulse);
     }
 
   private:
     int m_steps = 0;
-    double m_last = -1;
+    double m_lastSound = -1, m_lastStep = 0;
 };
 
 } // namespace
@@ -62,10 +80,12 @@ void buildSlime(Scene& scene) {
     slime.deformAmount = 0.35f; // a livelier pull than the defaults: a drag visibly strings it out
     slime.deformSpeed = 0.25f;
 
-    auto& voice = scene.createObject("SlimeVoice").add<SlimeVoice>();
-    voice.slime = &slime;
-    voice.sound = &addSound(voice.object(), squelchClip(engine));
-    if (stage.canvas) hint(stage, "Press the middle of the slime and pull");
+    auto& cue = scene.createObject("SlimeCue").add<SlimeCue>();
+    cue.slime = &slime;
+    cue.sound = &addSound(cue.object(), squelchClip(engine));
+    cue.ring = &addMesh(scene, "PullRing", content::torus(0.42f, 0.05f, 40, 10),
+                        content::litMaterial(engine, Color(1, 1, 1, 0.75f), 0.9f), {0, 0.75f, 0});
+    if (stage.canvas) hint(stage, "Press inside the ring and pull the slime");
 }
 
 } // namespace fb::Softbodies

@@ -10,9 +10,10 @@
 // below pick its colour. Engine features: per-vertex springs, angle-smoothed
 // normals recomputed every step, ray picks, a spawned sound template.
 //
-// Slime: a glossy puddle of slime on a table, seen from above. Press its
-// middle and pull: the slime stretches after the finger with a squelch and
-// stays stretched. Engine features: a mesh rewritten in place, touches
+// Slime: a glossy puddle of slime on a table, seen from above. Press inside
+// the ring (its middle at first, then wherever the last pull ended) and
+// pull: the slime stretches after the finger with a squelch and stays
+// stretched. Engine features: a mesh rewritten in place, touches
 // turned into points on the table.
 //
 // Wobbly: a jelly tower whose bones are rigid bodies held together by

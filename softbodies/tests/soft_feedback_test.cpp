@@ -20,7 +20,7 @@ struct ToyCase {
 };
 
 TEST(SoftToys, SoundAndBuzzFollowTheSettingsBar) {
-    const ToyCase toys[] = {{"Slime", buildSlime, "SlimeVoice", {0.3f, 0, 0}},
+    const ToyCase toys[] = {{"Slime", buildSlime, "SlimeCue", {0.3f, 0, 0}},
                             {"Wobbly", buildWobbly, "TowerPoke", {0, 2.5f, -1.2f}},
                             {"Droplets", buildDroplets, "BlobDrag", {0, 0, 0}}};
     for (const ToyCase& toy : toys)

@@ -16,7 +16,13 @@ namespace fb::motion {
 
 void WorldRotate::onStart() {
     engine().input().mouseActsAsTouch = true;
+    m_savedShadowDistance = engine().screen().shadowDistance;
+    m_started = true;
     engine().screen().shadowDistance = 30;
+}
+
+void WorldRotate::onDestroy() {
+    if (m_started) engine().screen().shadowDistance = m_savedShadowDistance;
 }
 
 void WorldRotate::onFrame() {

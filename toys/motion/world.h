@@ -18,7 +18,8 @@ namespace fb::motion {
 inline constexpr const char* kWorldScene = "RotatingWorld";
 
 /// Hides the hint at the first touch and plays the rotating sound; the
-/// turning is the slider's, set up with the scene.
+/// turning is the slider's, set up with the scene. Draws shadows out to 30 m
+/// while it lives; the previous shadow distance comes back when it goes.
 class WorldRotate : public Component {
   public:
     Ref<AudioSource> PlayRotatingSound;
@@ -26,9 +27,14 @@ class WorldRotate : public Component {
 
     void onStart() override;
     void onFrame() override;
+    void onDestroy() override;
     /// Bound in the scene to the slider's changes: plays the rotating sound
     /// (one that is already playing goes on).
     void PlayAsmrRotatingSound();
+
+  private:
+    bool m_started = false;
+    float m_savedShadowDistance = 0;
 };
 
 /// Places its object at `targetTransform` + `offSet` and `camerTarget` at

@@ -85,5 +85,20 @@ TEST(WorldRotate, TheHintGoesAtTheFirstTouchAndTurningRumbles) {
     EXPECT_TRUE(w.world->PlayRotatingSound->isPlaying());
 }
 
+TEST(WorldRotate, TheShadowDistanceComesBackWhenTheSceneGoes) {
+    BuildList list;
+    list.set(0, "Before", [](Scene& s) { s.engine().screen().shadowDistance = 55; });
+    list.set(1, kWorldScene, buildRotatingWorld);
+    list.set(2, "After", [](Scene&) {});
+    test::TestEngine t(std::move(list), 0);
+    t.step();
+    t.engine().scenes().loadNow(1);
+    t.step();
+    EXPECT_FLOAT_EQ(t.engine().screen().shadowDistance, 30);
+    t.engine().scenes().loadNow(2);
+    t.step();
+    EXPECT_FLOAT_EQ(t.engine().screen().shadowDistance, 55);
+}
+
 } // namespace
 } // namespace fb::motion

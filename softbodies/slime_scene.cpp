@@ -61,7 +61,7 @@ void buildSlime(Scene& scene) {
     Engine& engine = scene.engine();
     kit::StageOptions o;
     o.clear = Color::hex(0xFDE7C8);
-    o.cameraPosition = {0, portrait(engine) ? 21.0f : 12.5f, 0}; // straight down: the slime's plane is y = 0
+    o.cameraPosition = {0, portrait(engine) ? 18.0f : 12.5f, 0}; // straight down: the slime's plane is y = 0
     o.keyAngles = {58, -35, 0};
     o.keyIntensity = 0.78f;
     o.ambient = Color::hex(0x8C879E);

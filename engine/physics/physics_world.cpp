@@ -262,7 +262,7 @@ void Physics3D::World::unloadScene(const Scene& scene) {
         });
     };
     forget(prev);
-    forget(curr);
+    curr.clear(); // the step before last's pairs: stale, and may name colliders already freed
     events.clear();
     for (RigidBody* b : bodies)
         if (leaving(b)) {

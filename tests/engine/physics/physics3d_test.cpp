@@ -580,6 +580,21 @@ TEST_F(Fixture, UnloadLeavesSurvivingBodiesSimulatingAndWakesThoseOnLeavingFloor
     EXPECT_EQ(t->errors(), 0);
 }
 
+TEST_F(Fixture, DestroyingATouchingBodyInTheFrameItsSceneUnloadsIsSafe) {
+    start([](Scene& s) {
+        ground(s).add<Recorder>();
+        box(s, "Box", {0, 0.5f, 0}).add<Recorder>();
+    });
+    t->advance(0.5f); // resting: the pair is held over several steps
+    Scene& scene = t->engine().scenes().active();
+    scene.destroy(*t->find("Box"));
+    t->engine().scenes().reload(); // both at the end of this frame
+    t->advance(0.2f);
+    ASSERT_NE(t->find("Box"), nullptr); // the reloaded scene's own box
+    EXPECT_EQ(phys().bodyCount(), 1);
+    EXPECT_EQ(t->errors(), 0);
+}
+
 // ---------------------------------------------------------------- pointer
 struct PointerRecorder : Component {
     std::vector<std::string> events;

@@ -96,9 +96,13 @@ float shapeRadius(Shape s) {
 
 // The stretch of the ray [start, end] that can meet a surface: the union of
 // the spheres holding each plain or blended group (cuts and masks only take
-// away). start > end when the ray passes them all by.
-vec2 reach(vec3 origin, vec3 dir) {
+// away); start > end when the ray passes them all by. `near` gets a bit for
+// each of the first 32 records that starts a group the ray may meet: plain
+// and blended groups whose sphere (widened by their blend) it crosses, every
+// cut and mask. Groups further along the list always count.
+vec2 reach(vec3 origin, vec3 dir, out uint near) {
     vec2 span = vec2(maxDst, 0.0);
+    near = 0u;
     int i = 0;
     while (i < numShapes) {
         Shape s = shapeAt(i);
@@ -116,20 +120,29 @@ vec2 reach(vec3 origin, vec3 dir) {
             if (h > 0.0) {
                 h = sqrt(h);
                 span = vec2(min(span.x, max(-b - h, 0.0)), max(span.y, -b + h));
+                if (i < 32) near |= 1u << uint(i);
             }
+        } else if (i < 32) {
+            near |= 1u << uint(i);
         }
         i = end;
     }
     return span;
 }
 
-vec4 scene(vec3 p) {
+// The scene's (colour, distance) at p, leaving out the groups a ray's `near`
+// (from reach) says it cannot meet: along that ray they change nothing.
+vec4 scene(vec3 p, uint near) {
     vec4 result = vec4(1.0, 1.0, 1.0, maxDst);
     int i = 0;
     while (i < numShapes) {
         Shape s = shapeAt(i);
-        vec4 group = vec4(s.colour, shapeDistance(s, p));
         int end = min(i + 1 + s.numChildren, numShapes);
+        if (i < 32 && (near & (1u << uint(i))) == 0u) {
+            i = end;
+            continue;
+        }
+        vec4 group = vec4(s.colour, shapeDistance(s, p));
         for (int j = i + 1; j < end; ++j) {
             Shape c = shapeAt(j);
             group = combine(group, vec4(c.colour, shapeDistance(c, p)), c.operation, c.blendStrength);
@@ -140,16 +153,18 @@ vec4 scene(vec3 p) {
     return result;
 }
 
-vec3 normalAt(vec3 p) {
+vec3 normalAt(vec3 p, uint near) {
     const vec2 e = vec2(1.0, -1.0) * 0.0008;
-    return normalize(e.xyy * scene(p + e.xyy).w + e.yyx * scene(p + e.yyx).w + e.yxy * scene(p + e.yxy).w +
-                     e.xxx * scene(p + e.xxx).w);
+    return normalize(e.xyy * scene(p + e.xyy, near).w + e.yyx * scene(p + e.yyx, near).w +
+                     e.yxy * scene(p + e.yxy, near).w + e.xxx * scene(p + e.xxx, near).w);
 }
 
-float softShadow(vec3 p, vec3 toLight, float limit) {
+float softShadow(vec3 p, vec3 toLight, float lightDst) {
+    uint near;
+    float limit = min(lightDst, reach(p, toLight, near).y); // where it leaves every bound
     float light = 1.0, t = shadowBias;
     for (int i = 0; i < shadowSteps && t < limit; ++i) {
-        float d = scene(p + toLight * t).w;
+        float d = scene(p + toLight * t, near).w;
         if (d < epsilon) return 0.0;
         light = min(light, 10.0 * d / t);
         t += clamp(d, 0.04, 1.5);
@@ -165,28 +180,28 @@ void main() {
     cameraRay(id, size, origin, dir);
 
     vec3 colour = texture(Source, (vec2(id) + 0.5) / vec2(size)).rgb;
-    vec2 span = reach(origin, dir);
+    uint near;
+    vec2 span = reach(origin, dir, near);
     float t = span.x, tEnd = min(span.y, maxDst);
+    vec4 hit = vec4(0.0, 0.0, 0.0, maxDst);
     for (int step = 0; step < maxSteps && t < tEnd; ++step) {
-        vec3 p = origin + dir * t;
-        vec4 hit = scene(p);
-        if (hit.w <= epsilon) {
-            vec3 n = normalAt(p);
-            vec3 toLight = positionLight ? _Light.xyz - p : -_Light.xyz;
-            float lightDst = positionLight ? length(toLight) : maxDst;
-            toLight = normalize(toLight);
-            float diffuse = max(dot(n, toLight), 0.0);
-            // The shadow ray ends where it leaves every shape's bound (or at a point light).
-            float shadow = diffuse > 0.0 ? softShadow(p + n * shadowBias, toLight,
-                                                      min(lightDst, reach(p + n * shadowBias, toLight).y))
-                                         : 0.0;
-            float sky = 0.5 + 0.5 * n.y; // a soft fill from above
-            float spec = pow(max(dot(reflect(-toLight, n), -dir), 0.0), 32.0) * shadow;
-            float rim = pow(1.0 - max(dot(n, -dir), 0.0), 3.0);
-            colour = hit.rgb * (0.28 + 0.22 * sky + 0.75 * diffuse * shadow) + vec3(0.35 * spec + 0.18 * rim);
-            break;
-        }
+        hit = scene(origin + dir * t, near);
+        if (hit.w <= epsilon) break;
         t += hit.w;
+    }
+    // Shaded after the march, so neighbouring pixels that hit at different steps shade together.
+    if (hit.w <= epsilon) {
+        vec3 p = origin + dir * t;
+        vec3 n = normalAt(p, near);
+        vec3 toLight = positionLight ? _Light.xyz - p : -_Light.xyz;
+        float lightDst = positionLight ? length(toLight) : maxDst;
+        toLight = normalize(toLight);
+        float diffuse = max(dot(n, toLight), 0.0);
+        float shadow = diffuse > 0.0 ? softShadow(p + n * shadowBias, toLight, lightDst) : 0.0;
+        float sky = 0.5 + 0.5 * n.y; // a soft fill from above
+        float spec = pow(max(dot(reflect(-toLight, n), -dir), 0.0), 32.0) * shadow;
+        float rim = pow(1.0 - max(dot(n, -dir), 0.0), 3.0);
+        colour = hit.rgb * (0.28 + 0.22 * sky + 0.75 * diffuse * shadow) + vec3(0.35 * spec + 0.18 * rim);
     }
     imageStore(Destination, id, vec4(colour, 1.0));
 }
@@ -251,25 +266,31 @@ void main() {
     // How close the ray passed by the set's heart, for the halo around it.
     float closest = max(sqrt(max(dot(origin, origin) - b * b, 0.0)) - 1.0, 0.0);
     bool hit = false;
+    float t = 0.0;
+    vec2 d = vec2(maxDst, 0.0);
+    int steps = 0;
     if (disc > 0.0) {
-        float t = max(-b - sqrt(disc), 0.0), tEnd = -b + sqrt(disc);
-        for (int steps = 0; steps < maxSteps && t < tEnd; ++steps) {
-            vec3 p = origin + dir * t;
-            vec2 d = bulb(p);
+        t = max(-b - sqrt(disc), 0.0);
+        float tEnd = -b + sqrt(disc);
+        for (; steps < maxSteps && t < tEnd; ++steps) {
+            d = bulb(origin + dir * t);
             if (d.x <= epsilon * (1.0 + t)) {
-                vec3 n = normalAt(p);
-                vec3 toLight = -normalize(_LightDirection.xyz);
-                float diffuse = max(dot(n, toLight), 0.0);
-                float facing = clamp(dot(n * 0.5 + 0.5, toLight), 0.0, 1.0);
-                vec3 tint = mix(colourAMix.rgb, colourBMix.rgb, facing * facing);
-                tint = mix(tint, vec3(1.0), 0.25 * clamp(d.y, 0.0, 1.0));
-                float occlusion = 1.0 - clamp(float(steps) / max(darkness, 1.0), 0.0, 0.85);
-                colour = tint * (0.3 + 0.85 * diffuse) * occlusion;
                 hit = true;
                 break;
             }
             t += d.x * 0.9;
         }
+    }
+    // Shaded after the march, so neighbouring pixels that hit at different steps shade together.
+    if (hit) {
+        vec3 n = normalAt(origin + dir * t);
+        vec3 toLight = -normalize(_LightDirection.xyz);
+        float diffuse = max(dot(n, toLight), 0.0);
+        float facing = clamp(dot(n * 0.5 + 0.5, toLight), 0.0, 1.0);
+        vec3 tint = mix(colourAMix.rgb, colourBMix.rgb, facing * facing);
+        tint = mix(tint, vec3(1.0), 0.25 * clamp(d.y, 0.0, 1.0));
+        float occlusion = 1.0 - clamp(float(steps) / max(darkness, 1.0), 0.0, 0.85);
+        colour = tint * (0.3 + 0.85 * diffuse) * occlusion;
     }
     if (!hit) colour += colourAMix.rgb * 0.45 * exp(-closest * 9.0) + colourBMix.rgb * 0.15 * exp(-closest * 3.0);
     float grey = dot(colour, vec3(0.3, 0.59, 0.11));

@@ -70,9 +70,25 @@ void GlRenderer::Impl::useProgram(GLuint p) {
     glUseProgram(p);
 }
 
-void GlRenderer::Impl::usePassProgram(Program& pr) {
+void GlRenderer::Impl::usePassProgram(Program& pr, uint8_t lights) {
     useProgram(pr.id);
-    if (pr.passStamp == passStamp) return;
+    const bool newPass = pr.passStamp != passStamp;
+    if (newPass || pr.lightMask != lights) {
+        // The lights of the mask, in slot order (the shadowed light stays first).
+        float pos[16] = {}, color[16] = {};
+        int n = 0;
+        for (int k = 0; k < lightCount; ++k)
+            if (lights & (1u << k)) {
+                std::memcpy(&pos[n * 4], &lightPos[k * 4], 4 * sizeof(float));
+                std::memcpy(&color[n * 4], &lightColor[k * 4], 4 * sizeof(float));
+                ++n;
+            }
+        pr.lightMask = lights;
+        if (pr.lightCount >= 0) glUniform1i(pr.lightCount, n);
+        if (pr.lightPos >= 0) glUniform4fv(pr.lightPos, 4, pos);
+        if (pr.lightColor >= 0) glUniform4fv(pr.lightColor, 4, color);
+    }
+    if (!newPass) return;
     pr.passStamp = passStamp;
     const RenderSettings& rs = self.m_settings;
     if (pr.viewProj >= 0) glUniformMatrix4fv(pr.viewProj, 1, GL_FALSE, viewProj.data());
@@ -81,9 +97,6 @@ void GlRenderer::Impl::usePassProgram(Program& pr) {
     if (pr.ambientSky >= 0) glUniform3f(pr.ambientSky, a.r, a.g, a.b);
     float g = rs.ambientGroundFactor;
     if (pr.ambientGround >= 0) glUniform3f(pr.ambientGround, a.r * g, a.g * g, a.b * g);
-    if (pr.lightCount >= 0) glUniform1i(pr.lightCount, lightCount);
-    if (pr.lightPos >= 0) glUniform4fv(pr.lightPos, 4, lightPos);
-    if (pr.lightColor >= 0) glUniform4fv(pr.lightColor, 4, lightColor);
     if (pr.shadowOn >= 0) glUniform1i(pr.shadowOn, shadowOn ? 1 : 0);
     if (pr.shadowSoft >= 0) glUniform1i(pr.shadowSoft, shadowSoft ? 1 : 0);
     if (pr.shadowMatrix >= 0) glUniformMatrix4fv(pr.shadowMatrix, 1, GL_FALSE, shadowMatrix.data());
@@ -203,10 +216,11 @@ void GlRenderer::Impl::addMeshItems(std::vector<DrawItem>& opaque, std::vector<D
         const Mat4& model = r->transform().localToWorld();
         const Bounds& b = mesh.bounds();
         Vec3 centre = model.multiplyPoint3x4(b.center);
+        float radius = 0;
         if (b.extents.sqrLength() > 0) {
             float sx = model.column(0).xyz().length(), sy = model.column(1).xyz().length(),
                   sz = model.column(2).xyz().length();
-            float radius = b.extents.length() * std::max({sx, sy, sz});
+            radius = b.extents.length() * std::max({sx, sy, sz});
             if (!sphereVisible(planes, centre, radius)) {
                 ++stats().objectsCulled;
                 continue;
@@ -214,6 +228,7 @@ void GlRenderer::Impl::addMeshItems(std::vector<DrawItem>& opaque, std::vector<D
         }
         uint32_t mi = uint32_t(itemMatrices.size());
         itemMatrices.push_back(model);
+        const uint8_t reaching = lightsReaching(centre, radius);
         for (int sm = 0; sm < mesh.subMeshCount(); ++sm) {
             if (mesh.triangles(sm).size() < 3) continue;
             const Material* mat = r->materialFor(sm).get();
@@ -221,7 +236,8 @@ void GlRenderer::Impl::addMeshItems(std::vector<DrawItem>& opaque, std::vector<D
             DrawItem it;
             it.mesh = &mesh;
             it.material = mat;
-            it.program = programFor(*mat, r->receiveShadows);
+            it.lights = reaching;
+            it.program = programFor(*mat, r->receiveShadows, it.lights);
             it.subMesh = sm;
             it.first = mi;
             it.queue = mat->queue();
@@ -241,11 +257,12 @@ void GlRenderer::Impl::addMeshItems(std::vector<DrawItem>& opaque, std::vector<D
         DrawItem it;
         it.mesh = q.mesh.get();
         it.material = mat;
-        it.program = programFor(*mat, q.receiveShadows);
         it.subMesh = q.subMesh;
         it.first = q.first;
         it.count = q.count;
         it.source = 1;
+        it.lights = lightsReaching(*q.mesh, it);
+        it.program = programFor(*mat, q.receiveShadows, it.lights);
         it.colorFirst = q.colorFirst;
         it.queue = mat->queue();
         it.distance = Vec3::dot(itemMatrix(it, 0).translation() - camPos, camFwd);
@@ -274,7 +291,8 @@ void GlRenderer::Impl::addSpriteItems(std::vector<DrawItem>& blend, const Camera
         DrawItem it;
         it.sprite = s;
         it.material = mat;
-        it.program = programFor(*mat, true);
+        it.lights = allLights;
+        it.program = programFor(*mat, true, it.lights);
         it.queue = mat->queue();
         it.sortingOrder = s->sortingOrder;
         it.distance = Vec3::dot(p - camPos, camFwd);
@@ -310,7 +328,7 @@ bool GlRenderer::Impl::sameBatch(const DrawItem& a, const DrawItem& b) {
                a.sprite->sprite->texture == b.sprite->sprite->texture;
     }
     return a.mesh == b.mesh && a.subMesh == b.subMesh && a.material == b.material &&
-           a.receiveShadows == b.receiveShadows;
+           a.receiveShadows == b.receiveShadows && a.lights == b.lights;
 }
 
 /// Groups consecutive items that can share a draw and fills the instance
@@ -377,7 +395,7 @@ void GlRenderer::Impl::drawBatches(const std::vector<DrawItem>& list, size_t fro
         const Batch& b = batches[bi];
         const DrawItem& it = list[b.firstItem];
         Program& pr = *it.program;
-        usePassProgram(pr);
+        usePassProgram(pr, it.lights);
         if (pr.shadowOn >= 0) glUniform1i(pr.shadowOn, shadowOn && it.receiveShadows ? 1 : 0);
         if (it.sprite) {
             bindMaterial(pr, *it.material, it.sprite->sprite->texture.get());
@@ -448,6 +466,7 @@ void GlRenderer::Impl::renderCamera(Camera& cam, GLuint fbo, int vx, int vy, int
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
         if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
         if (a.receiveShadows != b.receiveShadows) return a.receiveShadows < b.receiveShadows;
+        if (a.lights != b.lights) return a.lights < b.lights;
         return a.order < b.order;
     });
     std::sort(blended.begin(), blended.end(), [](const DrawItem& a, const DrawItem& b) {

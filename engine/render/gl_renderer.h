@@ -8,7 +8,8 @@
 //  - Cameras in depth order (ties: enable order), each into its viewport (or
 //    its target texture), cleared by its clear flags, then its image effects.
 //  - Per camera: the shadow map of the first shadowed directional light (kept
-//    as it is while its light box, casters and their matrices stay the same),
+//    as it is while its light box, casters and their matrices stay the same;
+//    none, and no shadow lookups, while nothing casts one),
 //    the opaque queue (renderers sharing shader, material and mesh drawn as one
 //    instanced call, the calls nearest first), then the blended queue (back to
 //    front, sprites batched by texture).
@@ -17,6 +18,9 @@
 //  - The last pass draws straight into the window's surface (without a window,
 //    into an off-screen frame target). Screenshots read that picture; when a
 //    visible window's swap has dropped it, the last frame is drawn again first.
+//  - Up to four lights per camera (directional ones first, then the point
+//    lights nearest it); each object is shaded with those of them that reach
+//    it (a point light only within its range).
 //  - Programs are built when a pass first needs them, one per material shader,
 //    light count (0-4) and shadow mode; render targets when a pass first draws
 //    into them, at the active quality.

@@ -63,6 +63,7 @@ struct Program {
           shadowParams = -1, fog = -1, fogColor = -1;
     std::vector<Uniform> material; // uniforms whose names start with '_'
     uint64_t passStamp = 0;
+    uint8_t lightMask = 0; // the pass's light slots its light uniforms hold, in slot order
 };
 
 struct MeshRec {
@@ -97,6 +98,7 @@ struct DrawItem {
     int sortingOrder = 0;
     float distance = 0;
     uint32_t order = 0; // submission order: ties sort stably without std::stable_sort's buffer
+    uint8_t lights = 0; // the pass's light slots that reach it (bit k: slot k)
     bool receiveShadows = true;
 };
 
@@ -254,6 +256,7 @@ struct GlRenderer::Impl {
     // Light set-up of the pass being drawn.
     int lightCount = 0;
     float lightPos[16] = {}, lightColor[16] = {};
+    uint8_t allLights = 0; // a mask of every slot in use
     bool shadowOn = false, shadowSoft = false;
     Mat4 shadowMatrix;
     float shadowParams[4] = {};
@@ -279,8 +282,10 @@ struct GlRenderer::Impl {
     Program* addProgram(const std::string& name, const std::string& vs, const std::string& fs,
                         bool fullScreen, std::string* err = nullptr);
     Program* builtIn(BuiltIn kind, int lights, int shadow);
-    /// The program drawing `m` in the pass being drawn (its lights and shadow).
-    Program* programFor(const Material& m, bool receiveShadows);
+    /// The program drawing `m` in the pass being drawn with the lights of `lights`
+    /// (a mask of the pass's light slots; a shader of the game's own takes them
+    /// all, and `lights` says so) and the shadow when it receives one.
+    Program* programFor(const Material& m, bool receiveShadows, uint8_t& lights);
     Program* depthProgram();
     Program* copyProgram();
     /// False when the overlay program does not build.
@@ -317,7 +322,8 @@ struct GlRenderer::Impl {
     void setCull(CullMode c);
     void setDepth(bool test, bool write);
     void useProgram(GLuint p);
-    void usePassProgram(Program& pr);
+    /// Binds `pr` with the pass's uniforms and the lights of `lights` (see DrawItem::lights).
+    void usePassProgram(Program& pr, uint8_t lights);
     void bindMaterial(Program& pr, const Material& m, const Texture* mainOverride = nullptr);
     void applyMaterialState(const Material& m);
 
@@ -343,6 +349,12 @@ struct GlRenderer::Impl {
 
     // ------------------------------------------------------------ lights and shadows
     const Light* setupLights(const Camera& cam);
+    /// The pass's light slots that can light a sphere: directional lights
+    /// always, point lights when the sphere comes within their range (beyond
+    /// it they add exactly nothing).
+    uint8_t lightsReaching(Vec3 centre, float radius) const;
+    /// lightsReaching for every instance of a queued draw.
+    uint8_t lightsReaching(const Mesh& mesh, const DrawItem& it) const;
     void renderShadows(const Camera& cam, const Light& light);
     void bindShadowMap();
 

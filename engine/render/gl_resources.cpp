@@ -5,6 +5,7 @@
 #include "engine/render/gl_program.h"
 #include "engine/render/gl_shaders.h"
 #include <algorithm>
+#include <bit>
 
 namespace fb {
 
@@ -158,7 +159,7 @@ bool GlRenderer::Impl::overlayProgram() {
     return true;
 }
 
-Program* GlRenderer::Impl::programFor(const Material& m, bool receiveShadows) {
+Program* GlRenderer::Impl::programFor(const Material& m, bool receiveShadows, uint8_t& lights) {
     const std::string& s = m.shader();
     BuiltIn kind = BuiltIn::Lit;
     if (s == "lit" || s == "transparent" || s == "unlit" || s == "additive" || s == "sprite") {
@@ -166,13 +167,14 @@ Program* GlRenderer::Impl::programFor(const Material& m, bool receiveShadows) {
     } else if (s == "dissolve") {
         kind = BuiltIn::Dissolve;
     } else if (auto it = programs.find(s); it != programs.end() && !it->second.fullScreen) {
+        lights = allLights;
         return &it->second;
     } else if (std::find(warnedShaders.begin(), warnedShaders.end(), s) == warnedShaders.end()) {
         warnedShaders.push_back(s);
         log().warn("Renderer: no shader named '", s, "'; drawing material '", m.name, "' as lit");
     }
     const int shadow = shadowOn && receiveShadows ? (shadowSoft ? 2 : 1) : 0;
-    return builtIn(kind, lightCount, shadow);
+    return builtIn(kind, std::popcount(unsigned(lights)), shadow);
 }
 
 void GlRenderer::Impl::releaseNow() {

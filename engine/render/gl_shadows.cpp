@@ -82,7 +82,36 @@ const Light* GlRenderer::Impl::setupLights(const Camera& cam) {
         if (!best) break;
         add(*best);
     }
+    allLights = uint8_t((1u << lightCount) - 1);
     return shadowLight;
+}
+
+uint8_t GlRenderer::Impl::lightsReaching(Vec3 centre, float radius) const {
+    uint8_t mask = 0;
+    for (int k = 0; k < lightCount; ++k) {
+        const float* p = &lightPos[k * 4];
+        if (p[3] == 0) {
+            mask |= uint8_t(1u << k);
+            continue;
+        }
+        // A point light fades to nothing at its range; a little slack for
+        // rounding in the shader.
+        const float reach = (radius + std::max(lightColor[k * 4 + 3], 1e-4f)) * 1.01f + 1e-3f;
+        if ((Vec3(p[0], p[1], p[2]) - centre).sqrLength() < reach * reach) mask |= uint8_t(1u << k);
+    }
+    return mask;
+}
+
+uint8_t GlRenderer::Impl::lightsReaching(const Mesh& mesh, const DrawItem& it) const {
+    const Bounds& b = mesh.bounds();
+    uint8_t mask = 0;
+    for (uint32_t k = 0; k < it.count && mask != allLights; ++k) {
+        const Mat4& m = itemMatrix(it, k);
+        const float s =
+            std::max({m.column(0).xyz().length(), m.column(1).xyz().length(), m.column(2).xyz().length()});
+        mask |= lightsReaching(m.multiplyPoint3x4(b.center), b.extents.length() * s);
+    }
+    return mask;
 }
 
 void GlRenderer::Impl::renderShadows(const Camera& cam, const Light& light) {
@@ -172,6 +201,7 @@ void GlRenderer::Impl::renderShadows(const Camera& cam, const Light& light) {
         it.source = 1;
         casters.push_back(it);
     }
+    if (casters.empty()) return; // nothing casts a shadow: every receiver is lit as without one
     std::sort(casters.begin(), casters.end(), [](const DrawItem& a, const DrawItem& b) {
         return a.mesh != b.mesh ? a.mesh < b.mesh : a.subMesh < b.subMesh;
     });

@@ -28,6 +28,23 @@ Light& addSun(Scene& s, Vec3 euler, LightShadows shadows = LightShadows::None) {
     return l;
 }
 
+/// A floor lit straight down by a hard-shadowed sun, and a cube above it, seen by `cam`.
+struct ShadowStage {
+    Camera* cam = nullptr;
+    MeshRenderer* floor = nullptr;
+    MeshRenderer* cube = nullptr;
+};
+ShadowStage shadowStage(Scene& s, Camera& cam) {
+    ShadowStage st;
+    st.cam = &cam;
+    cam.transform().setPosition({0, 6, -6});
+    cam.transform().lookAt({0, 0, 0});
+    addSun(s, {90, 0, 0}, LightShadows::Hard).shadowStrength = 1;
+    st.floor = &addMesh(s, "Floor", content::plane(20, 20), Material::make("lit"), {0, 0, 0});
+    st.cube = &addMesh(s, "Cube", content::cube(1), Material::make("lit"), {0, 1.5f, 0});
+    return st;
+}
+
 std::pair<int, int> pixelOf(const Camera& cam, Vec3 world) {
     Vec3 p = cam.worldToScreenPoint(world);
     return {int(p.x), int(p.y)};
@@ -82,6 +99,50 @@ TEST_F(RenderGl, ProgramsAreBuiltWhenAPassFirstNeedsThemOnePerLightCount) {
         EXPECT_GT(now, before + 0.05f) << "the new lamp lights the face";
         before = now;
     }
+}
+
+Light& addLamp(Scene& s, Vec3 at, Color color, float range) {
+    auto& o = s.createObject("Lamp");
+    o.transform().setPosition(at);
+    auto& l = o.add<Light>();
+    l.type = LightType::Point;
+    l.color = color;
+    l.range = range;
+    return l;
+}
+
+TEST_F(RenderGl, EachObjectIsLitByTheLampsWhoseRangeReachesIt) {
+    Camera* cam = nullptr;
+    start([&](Scene& s) {
+        cam = &addCamera(s, {0, 0, -10}, {0, 0, 0});
+        addLamp(s, {-3, 0, -1.5f}, Color::red(), 2);
+        addLamp(s, {3, 0, -1.5f}, Color::green(), 2);
+        addMesh(s, "Left", content::cube(1), Material::make("lit"), {-3, 0, 0});
+        addMesh(s, "Right", content::cube(1), Material::make("lit"), {3, 0, 0});
+    });
+    Image img = frame();
+    auto [lx, ly] = pixelOf(*cam, {-3, 0, -0.5f});
+    auto [rx, ry] = pixelOf(*cam, {3, 0, -0.5f});
+    const Color left = img.get(lx, ly), right = img.get(rx, ry);
+    EXPECT_GT(left.r, left.g + 0.2f) << "the red lamp's cube";
+    EXPECT_GT(right.g, right.r + 0.2f) << "the green lamp's cube, each lit by its own lamp only";
+}
+
+TEST_F(RenderGl, ALampLightsTheEdgeOfALargeFloorFarFromItsCentre) {
+    Camera* cam = nullptr;
+    Light* lamp = nullptr;
+    start([&](Scene& s) {
+        cam = &addCamera(s, {0, 12, -4}, {0, 0, 0});
+        addMesh(s, "Floor", content::plane(20, 20), Material::make("lit"), {0, 0, 0});
+        lamp = &addLamp(s, {7, 1, 0}, Color::white(), 3);
+    });
+    auto [nx, ny] = pixelOf(*cam, {7, 0, 0});
+    auto [fx, fy] = pixelOf(*cam, {-7, 0, 0});
+    Image img = frame();
+    EXPECT_GT(luminance(img.get(nx, ny)), luminance(img.get(fx, fy)) + 0.2f) << "lit under the lamp";
+    lamp->setEnabled(false);
+    Image dark = frame();
+    EXPECT_TRUE(near(img, fx, fy, dark.get(fx, fy), 0.01f)) << "beyond its range the lamp adds nothing";
 }
 
 TEST_F(RenderGl, TheWindowSurfaceStillShowsTheFrameAfterItsSwap) {
@@ -242,12 +303,7 @@ TEST_F(RenderGl, ObjectsOutsideTheViewAreCulled) {
 
 TEST_F(RenderGl, ShadowsDarkenTheFloorUnderACube) {
     Camera* cam = nullptr;
-    auto build = [&](Scene& s) {
-        cam = &addCamera(s, {0, 6, -6}, {0, 0, 0});
-        addSun(s, {90, 0, 0}, LightShadows::Hard).shadowStrength = 1; // straight down
-        addMesh(s, "Floor", content::plane(20, 20), Material::make("lit"), {0, 0, 0});
-        addMesh(s, "Cube", content::cube(1), Material::make("lit"), {0, 1.5f, 0});
-    };
+    auto build = [&](Scene& s) { cam = shadowStage(s, addCamera(s, {}, {0, 0, 1})).cam; };
     float under[2], aside[2];
     for (int q : {0, 1}) {
         engine->screen().qualityLevel = q;
@@ -264,15 +320,13 @@ TEST_F(RenderGl, ShadowsDarkenTheFloorUnderACube) {
     EXPECT_GT(renderer->stats().shadowDrawCalls, 0);
 }
 
-TEST_F(RenderGl, TheShadowMapIsKeptWhileNothingMovesAndFollowsACasterThatDoes) {
+TEST_F(RenderGl, TheShadowMapIsKeptWhileNothingMovesFollowsACasterThatDoesAndGoesWithTheLastCaster) {
     Camera* cam = nullptr;
-    MeshRenderer* cube = nullptr;
+    MeshRenderer *cube = nullptr, *floor = nullptr;
     engine->screen().qualityLevel = 1;
     start([&](Scene& s) {
-        cam = &addCamera(s, {0, 6, -6}, {0, 0, 0});
-        addSun(s, {90, 0, 0}, LightShadows::Hard).shadowStrength = 1;
-        addMesh(s, "Floor", content::plane(20, 20), Material::make("lit"), {0, 0, 0});
-        cube = &addMesh(s, "Cube", content::cube(1), Material::make("lit"), {0, 1.5f, 0});
+        ShadowStage st = shadowStage(s, addCamera(s, {}, {0, 0, 1}));
+        cam = st.cam, cube = st.cube, floor = st.floor;
     });
     auto shade = [&](const Image& img, Vec3 at) {
         auto [x, y] = pixelOf(*cam, at);
@@ -290,6 +344,12 @@ TEST_F(RenderGl, TheShadowMapIsKeptWhileNothingMovesAndFollowsACasterThatDoes) {
     Image moved = frame();
     EXPECT_GT(renderer->stats().shadowDrawCalls, 0);
     EXPECT_LT(shade(moved, there), shade(moved, here) * 0.7f) << "the shadow went with the cube";
+
+    cube->castShadows = false;
+    floor->castShadows = false;
+    Image none = frame();
+    EXPECT_EQ(renderer->stats().shadowDrawCalls, 0);
+    EXPECT_NEAR(shade(none, there), shade(none, here), 0.02f) << "nothing casts: the floor is lit all over";
 }
 
 TEST_F(RenderGl, FogAndDissolveChangeWhatASurfaceShows) {

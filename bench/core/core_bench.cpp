@@ -98,6 +98,28 @@ void BM_Wait10kSequences(benchmark::State& state) {
 }
 BENCHMARK(BM_Wait10kSequences)->Unit(benchmark::kMicrosecond);
 
+// A component that logs a line on every frame, as a toy noting each touch
+// does: the line is formatted and kept in the log's capture (not echoed). The
+// log has filled its capture first, so every line replaces the oldest.
+struct Chatty : Component {
+    int n = 0;
+    void onFrame() override {
+        ++n;
+        log().debug("touch ", n, " at ", 412.5f, ", ", 96.25f, " on '", object().name(), "'");
+    }
+};
+
+void BM_FrameLoggingALine(benchmark::State& state) {
+    auto e = makeEngine([](Scene& s) { s.createObject("Finger").add<Chatty>(); });
+    e->log().setEchoLevel(LogLevel::Off);
+    for (size_t i = 0; i < Log::kCaptureLimit; ++i)
+        e->frame(1.0f / 60);
+    for (auto _ : state)
+        e->frame(1.0f / 60);
+    reportAllocs(state, *e);
+}
+BENCHMARK(BM_FrameLoggingALine)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -4,7 +4,7 @@
 
 namespace fb {
 
-Haptics::Haptics(Engine& engine) : m_engine(engine) { m_requests.reserve(64); }
+Haptics::Haptics(Engine& engine) : m_engine(engine) { m_requests.reserve(kRecordLimit); }
 
 Haptics::~Haptics() {
     if (m_controller) SDL_GameControllerClose(static_cast<SDL_GameController*>(m_controller));

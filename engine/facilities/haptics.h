@@ -13,7 +13,8 @@
 //  - Every request is logged at debug level ("haptics: vibrate 40 ms",
 //    "haptics: pop (20 ms)", "haptics: cancel") and kept in `requests()` with
 //    the real time it was made, for tests and the headless runner; the record
-//    keeps the last `kRecordLimit` requests.
+//    keeps the last `kRecordLimit` requests (at the limit the older half goes)
+//    in storage reserved up front, so a buzz allocates nothing.
 //  - Requests before initialise() are honoured as well (they initialise).
 //  - Whether the player allowed vibration is the caller's switch to test.
 #pragma once

@@ -30,5 +30,22 @@ TEST(Haptics, RecordsAndLogsEveryRequestWithItsTime) {
     EXPECT_TRUE(h.requests().empty());
 }
 
+TEST(Haptics, TheRecordKeepsTheNewestRequestsInOrderPastItsLimit) {
+    test::TestEngine t;
+    t.muteLog();
+    auto& h = Haptics::of(t.engine());
+    const int total = int(Haptics::kRecordLimit) * 2 + 7;
+    for (int i = 1; i <= total; ++i)
+        h.vibrate(i);
+    const auto& r = h.requests();
+    ASSERT_FALSE(r.empty());
+    EXPECT_LE(r.size(), Haptics::kRecordLimit);
+    EXPECT_GE(r.size(), Haptics::kRecordLimit / 2);
+    EXPECT_EQ(r.back().ms, total);
+    for (size_t i = 1; i < r.size(); ++i)
+        ASSERT_EQ(r[i].ms, r[i - 1].ms + 1) << i;
+    EXPECT_TRUE(t.logged("haptics: vibrate " + std::to_string(total) + " ms"));
+}
+
 } // namespace
 } // namespace fb

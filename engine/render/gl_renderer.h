@@ -22,8 +22,9 @@
 //    lights nearest it); each object is shaded with those of them that reach
 //    it (a point light only within its range).
 //  - Programs are built when a pass first needs them, one per material shader,
-//    light count (0-4) and shadow mode; render targets when a pass first draws
-//    into them, at the active quality.
+//    lights (directional and point ones, 0-4 in all), shadow mode and fog
+//    mode; render targets when a pass first draws into them, at the active
+//    quality.
 //
 // Quality levels (engine.screen().qualityLevel, read every frame)
 //  - 0: no shadows, no multisampling.

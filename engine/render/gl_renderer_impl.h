@@ -158,11 +158,12 @@ struct GlRenderer::Impl {
     int maxSamples = 0;
 
     std::map<std::string, Program, std::less<>> programs;
-    /// The built-in mesh programs, one per light count and shadow mode
-    /// (0 none, 1 one tap, 2 four taps), made on first use.
+    /// The built-in mesh programs, made on first use, one per kind, lights
+    /// (directional, point), shadow mode (0 none, 1 one tap, 2 four taps) and
+    /// fog mode: [kind][directional lights][point lights][shadow][fog].
     enum class BuiltIn { Lit, Unlit, Dissolve };
     static constexpr int kMaxLights = 4;
-    Program* variants[3][kMaxLights + 1][3] = {};
+    Program* variants[3][kMaxLights + 1][kMaxLights + 1][3][4] = {};
     Program* depthProg = nullptr;
     Program* copyProg = nullptr;
     GLuint overlayProg = 0;
@@ -256,7 +257,8 @@ struct GlRenderer::Impl {
     // Light set-up of the pass being drawn.
     int lightCount = 0;
     float lightPos[16] = {}, lightColor[16] = {};
-    uint8_t allLights = 0; // a mask of every slot in use
+    uint8_t allLights = 0;   // a mask of every slot in use
+    uint8_t directional = 0; // a mask of the slots holding directional lights (the first ones)
     bool shadowOn = false, shadowSoft = false;
     Mat4 shadowMatrix;
     float shadowParams[4] = {};
@@ -281,7 +283,9 @@ struct GlRenderer::Impl {
     void introspect(Program& pr);
     Program* addProgram(const std::string& name, const std::string& vs, const std::string& fs,
                         bool fullScreen, std::string* err = nullptr);
-    Program* builtIn(BuiltIn kind, int lights, int shadow);
+    /// The built-in program for `dirs` directional lights followed by `points`
+    /// point lights, a shadow mode and a fog mode (0 off, 1 linear, 2 exp, 3 exp2).
+    Program* builtIn(BuiltIn kind, int dirs, int points, int shadow, int fog);
     /// The program drawing `m` in the pass being drawn with the lights of `lights`
     /// (a mask of the pass's light slots; a shader of the game's own takes them
     /// all, and `lights` says so) and the shadow when it receives one.

@@ -117,22 +117,27 @@ Program* GlRenderer::Impl::addProgram(const std::string& name, const std::string
     return &pr;
 }
 
-Program* GlRenderer::Impl::builtIn(BuiltIn kind, int lights, int shadow) {
-    lights = kind == BuiltIn::Unlit ? 0 : std::clamp(lights, 0, kMaxLights);
-    shadow = kind == BuiltIn::Unlit ? 0 : std::clamp(shadow, 0, 2);
-    Program*& slot = variants[int(kind)][lights][shadow];
+Program* GlRenderer::Impl::builtIn(BuiltIn kind, int dirs, int points, int shadow, int fog) {
+    const bool unlit = kind == BuiltIn::Unlit;
+    dirs = unlit ? 0 : std::clamp(dirs, 0, kMaxLights);
+    points = unlit ? 0 : std::clamp(points, 0, kMaxLights - dirs);
+    shadow = unlit ? 0 : std::clamp(shadow, 0, 2);
+    fog = std::clamp(fog, 0, 3);
+    Program*& slot = variants[int(kind)][dirs][points][shadow][fog];
     if (slot) return slot;
-    // Each variant is compiled the first time a pass needs it: the light count
-    // and the shadow mode are constants, so the loop unrolls and unused
-    // shadow taps cost nothing.
+    // Each variant is compiled the first time a pass needs it: the lights, the
+    // shadow mode and the fog mode are constants, so the light loop unrolls
+    // and what a variant does not use costs nothing (a software rasteriser
+    // would run both sides of a branch on a uniform).
     static const char* names[] = {"lit", "unlit", "dissolve"};
-    std::string name =
-        std::string("__") + names[int(kind)] + "/" + std::to_string(lights) + "/" + std::to_string(shadow);
-    std::string fs = "#version 300 es\n#define LIGHTS " + std::to_string(lights) + "\n#define SHADOW " +
-                     std::to_string(shadow) + "\n";
+    std::string name = std::string("__") + names[int(kind)] + "/" + std::to_string(dirs) + "+" +
+                       std::to_string(points) + "/" + std::to_string(shadow) + "/" + std::to_string(fog);
+    std::string fs = "#version 300 es\n#define LIGHTS " + std::to_string(dirs + points) +
+                     "\n#define DIRECTIONAL_LIGHTS " + std::to_string(dirs) + "\n#define SHADOW " +
+                     std::to_string(shadow) + "\n#define FOG " + std::to_string(fog) + "\n";
     if (kind == BuiltIn::Dissolve) fs += "#define DISSOLVE 1\n";
     fs += glsl::kFragmentCommon;
-    fs += kind == BuiltIn::Unlit ? glsl::kUnlitFragment : glsl::kLitFragment;
+    fs += unlit ? glsl::kUnlitFragment : glsl::kLitFragment;
     slot = addProgram(name, glsl::kMeshVertex, fs, false);
     return slot;
 }
@@ -174,7 +179,13 @@ Program* GlRenderer::Impl::programFor(const Material& m, bool receiveShadows, ui
         log().warn("Renderer: no shader named '", s, "'; drawing material '", m.name, "' as lit");
     }
     const int shadow = shadowOn && receiveShadows ? (shadowSoft ? 2 : 1) : 0;
-    return builtIn(kind, std::popcount(unsigned(lights)), shadow);
+    const RenderSettings& rs = self.m_settings;
+    const int fog = !rs.fog                              ? 0
+                    : rs.fogMode == FogMode::Linear      ? 1
+                    : rs.fogMode == FogMode::Exponential ? 2
+                                                         : 3;
+    return builtIn(kind, std::popcount(unsigned(lights & directional)),
+                   std::popcount(unsigned(lights & ~directional)), shadow, fog);
 }
 
 void GlRenderer::Impl::releaseNow() {

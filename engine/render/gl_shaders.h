@@ -35,7 +35,8 @@ void main() {
 }
 )";
 
-// Shared by the lit and unlit fragment programs.
+// Shared by the lit and unlit fragment programs, compiled with FOG defined
+// (0 off, 1 linear, 2 exponential, 3 exponential squared).
 inline constexpr const char* kFragmentCommon = R"(
 precision highp float;
 precision highp sampler2DShadow;
@@ -51,18 +52,25 @@ uniform vec3 u_cameraPos;
 uniform vec4 u_fog;        // mode (0 off, 1 linear, 2 exp, 3 exp2), density, start, end
 uniform vec3 u_fogColor;
 vec3 applyFog(vec3 c) {
-    if (u_fog.x < 0.5) return c;
+#if FOG == 0
+    return c;
+#else
     float d = length(u_cameraPos - v_worldPos);
-    float f;
-    if (u_fog.x < 1.5) f = clamp((u_fog.w - d) / max(u_fog.w - u_fog.z, 1e-4), 0.0, 1.0);
-    else if (u_fog.x < 2.5) f = exp(-u_fog.y * d);
-    else f = exp(-(u_fog.y * d) * (u_fog.y * d));
+#if FOG == 1
+    float f = clamp((u_fog.w - d) / max(u_fog.w - u_fog.z, 1e-4), 0.0, 1.0);
+#elif FOG == 2
+    float f = exp(-u_fog.y * d);
+#else
+    float f = exp(-(u_fog.y * d) * (u_fog.y * d));
+#endif
     return mix(u_fogColor, c, f);
+#endif
 }
 )";
 
-// Compiled with LIGHTS (0-4, the pass's light count) and SHADOW (0 none,
-// 1 one tap, 2 four taps) defined; light 0 is the shadowed one.
+// Compiled with LIGHTS (0-4, the lights of the draw), DIRECTIONAL_LIGHTS (how
+// many of them, first, are directional; the rest are point lights) and SHADOW
+// (0 none, 1 one tap, 2 four taps) defined; light 0 is the shadowed one.
 inline constexpr const char* kLitFragment = R"(
 uniform float _Glossiness;
 uniform vec3 u_ambientSky;
@@ -124,7 +132,7 @@ void main() {
     for (int i = 0; i < LIGHTS; ++i) {
         vec3 L;
         float att = 1.0;
-        if (u_lightPos[i].w < 0.5) {
+        if (i < DIRECTIONAL_LIGHTS) {
             L = -u_lightPos[i].xyz;
         } else {
             vec3 d = u_lightPos[i].xyz - v_worldPos;

@@ -83,6 +83,9 @@ const Light* GlRenderer::Impl::setupLights(const Camera& cam) {
         add(*best);
     }
     allLights = uint8_t((1u << lightCount) - 1);
+    directional = 0;
+    for (int k = 0; k < lightCount; ++k)
+        if (lightPos[k * 4 + 3] == 0) directional |= uint8_t(1u << k);
     return shadowLight;
 }
 

@@ -382,6 +382,35 @@ TEST_F(RenderGl, FogAndDissolveChangeWhatASurfaceShows) {
     renderer->settings() = {};
 }
 
+TEST_F(RenderGl, EachFogModeFadesTheSurfaceByItsOwnCurve) {
+    // A red surface 8.5 m away fading to green fog: red = the fog factor.
+    struct Case {
+        FogMode mode;
+        float density, end, red;
+    } cases[] = {{FogMode::Linear, 0, 17, 0.5f},
+                 {FogMode::Exponential, 0.2f, 0, 0.183f},
+                 {FogMode::ExponentialSquared, 0.2f, 0, 0.056f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        RenderSettings& rs = renderer->settings();
+        rs = {};
+        rs.fog = true;
+        rs.fogMode = c.mode;
+        rs.fogDensity = c.density;
+        rs.fogStartDistance = 0;
+        rs.fogEndDistance = c.end;
+        rs.fogColor = Color::green();
+        start([&](Scene& s) {
+            addCamera(s, {0, 0, -10}, {0, 0, 0}, Color::blue());
+            auto m = Material::make("unlit", Color::black());
+            m->emission = Color::red();
+            addMesh(s, "Box", content::cube(3), m, {0, 0, 0});
+        });
+        EXPECT_TRUE(near(frame(), kW / 2, kH / 2, {c.red, 1 - c.red, 0}, 0.03f));
+    }
+    renderer->settings() = {};
+}
+
 TEST_F(RenderGl, SpritesDrawInWorldSpaceWithTint) {
     start([](Scene& s) {
         Camera& cam = addCamera(s, {0, 0, -10}, {0, 0, 0});

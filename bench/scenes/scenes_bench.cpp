@@ -7,6 +7,12 @@
 //
 // frame1Programs: shader programs the first frame compiled.
 //
+// allocs/frame counts the whole process, the GL driver included. On a
+// software rasteriser the driver allocates in every drawn frame: about two
+// per instance a draw call runs, three per streamed buffer upload, some per
+// block of binned triangles and a few at the end of the frame; game code and
+// the renderer itself allocate nothing in a steady frame.
+//
 // CPU time is the whole process (the software rasteriser's threads too): the
 // work a frame costs, steadier than wall time on a busy machine.
 //

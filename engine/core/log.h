@@ -44,7 +44,8 @@ class LogLines {
   public:
     class iterator {
       public:
-        using iterator_category = std::forward_iterator_tag;
+        using iterator_concept = std::forward_iterator_tag;
+        using iterator_category = std::input_iterator_tag; // it yields copies
         using value_type = LogLine;
         using difference_type = std::ptrdiff_t;
         using pointer = void;

@@ -4,14 +4,14 @@ namespace fb::raymarch {
 
 namespace {
 
-// What both kernels start with: one thread per pixel in 8 x 8 groups, the
-// picture they write and the camera's ray through a pixel.
-constexpr const char* kCommon = R"(#version 310 es
-precision highp float;
+// What both kernels start with (after the level's settings): one thread per
+// pixel in 8 x 8 groups, the picture they write and the camera's ray through a
+// pixel.
+constexpr const char* kCommon = R"(precision highp float;
 precision highp int;
 layout(local_size_x = 8, local_size_y = 8) in;
 
-layout(rgba32f, binding = 0) writeonly uniform highp image2D Destination;
+layout(PICTURE_FORMAT, binding = 0) writeonly uniform highp image2D Destination;
 uniform mat4 _CameraToWorld;
 uniform mat4 _CameraInverseProjection;
 
@@ -33,10 +33,10 @@ uniform vec4 _Light;
 uniform bool positionLight;
 
 const float maxDst = 30.0; // kernels.h: kMaxDistance
-const float epsilon = 0.001;
-const int maxSteps = 100;
-const int shadowSteps = 40;
-const float shadowBias = epsilon * 50.0;
+const float epsilon = EPSILON;
+const int maxSteps = MAX_STEPS;
+const int shadowSteps = SHADOW_STEPS;
+const float shadowBias = 0.05;
 
 struct Shape {
     vec3 position, size, colour;
@@ -160,6 +160,7 @@ vec3 normalAt(vec3 p, uint near) {
 }
 
 float softShadow(vec3 p, vec3 toLight, float lightDst) {
+    if (shadowSteps == 0) return 1.0;
     uint near;
     float limit = min(lightDst, reach(p, toLight, near).y); // where it leaves every bound
     float light = 1.0, t = shadowBias;
@@ -172,6 +173,21 @@ float softShadow(vec3 p, vec3 toLight, float lightDst) {
     return clamp(light, 0.0, 1.0);
 }
 
+// The lit colour of the surface of `albedo` at p, seen along dir (in its own
+// shadow where `shadowed`).
+vec3 shade(vec3 p, vec3 dir, vec3 albedo, uint near, bool shadowed) {
+    vec3 n = normalAt(p, near);
+    vec3 toLight = positionLight ? _Light.xyz - p : -_Light.xyz;
+    float lightDst = positionLight ? length(toLight) : maxDst;
+    toLight = normalize(toLight);
+    float diffuse = max(dot(n, toLight), 0.0);
+    float shadow = diffuse <= 0.0 ? 0.0 : shadowed ? softShadow(p + n * shadowBias, toLight, lightDst) : 1.0;
+    float sky = 0.5 + 0.5 * n.y; // a soft fill from above
+    float spec = pow(max(dot(reflect(-toLight, n), -dir), 0.0), 32.0) * shadow;
+    float rim = pow(1.0 - max(dot(n, -dir), 0.0), 3.0);
+    return albedo * (0.28 + 0.22 * sky + 0.75 * diffuse * shadow) + vec3(0.35 * spec + 0.18 * rim);
+}
+
 void main() {
     ivec2 size = imageSize(Destination);
     ivec2 id = ivec2(gl_GlobalInvocationID.xy);
@@ -179,7 +195,18 @@ void main() {
     vec3 origin, dir;
     cameraRay(id, size, origin, dir);
 
-    vec3 colour = texture(Source, (vec2(id) + 0.5) / vec2(size)).rgb;
+#ifdef COVERAGE
+    vec4 colour = vec4(0.0); // a miss leaves the camera's picture as it is
+    // A coarse pixel is wide: a ray that passes within a pixel of a surface
+    // takes that much of its colour, so edges fade instead of stepping.
+    vec3 nextOrigin, nextDir;
+    cameraRay(id + ivec2(1, 0), size, nextOrigin, nextDir);
+    float pixel = length(nextDir - dir); // the pixel's width per unit of distance
+    float graze = pixel, grazeT = 0.0;    // the ray's nearest pass, while it is within a pixel
+    bool passed = false;                  // the distance grew again after it: a pass, not an approach
+#else
+    vec4 colour = vec4(texture(Source, (vec2(id) + 0.5) / vec2(size)).rgb, 1.0);
+#endif
     uint near;
     vec2 span = reach(origin, dir, near);
     float t = span.x, tEnd = min(span.y, maxDst);
@@ -187,23 +214,31 @@ void main() {
     for (int step = 0; step < maxSteps && t < tEnd; ++step) {
         hit = scene(origin + dir * t, near);
         if (hit.w <= epsilon) break;
+#ifdef COVERAGE
+        if (!passed) {
+            float ratio = hit.w / max(t, 1e-3);
+            if (ratio < graze) {
+                graze = ratio;
+                grazeT = t;
+            } else if (graze < pixel) {
+                passed = true;
+            }
+        }
+#endif
         t += hit.w;
     }
     // Shaded after the march, so neighbouring pixels that hit at different steps shade together.
-    if (hit.w <= epsilon) {
-        vec3 p = origin + dir * t;
-        vec3 n = normalAt(p, near);
-        vec3 toLight = positionLight ? _Light.xyz - p : -_Light.xyz;
-        float lightDst = positionLight ? length(toLight) : maxDst;
-        toLight = normalize(toLight);
-        float diffuse = max(dot(n, toLight), 0.0);
-        float shadow = diffuse > 0.0 ? softShadow(p + n * shadowBias, toLight, lightDst) : 0.0;
-        float sky = 0.5 + 0.5 * n.y; // a soft fill from above
-        float spec = pow(max(dot(reflect(-toLight, n), -dir), 0.0), 32.0) * shadow;
-        float rim = pow(1.0 - max(dot(n, -dir), 0.0), 3.0);
-        colour = hit.rgb * (0.28 + 0.22 * sky + 0.75 * diffuse * shadow) + vec3(0.35 * spec + 0.18 * rim);
+    if (hit.w <= epsilon) colour = vec4(shade(origin + dir * t, dir, hit.rgb, near, true), 1.0);
+#ifdef COVERAGE
+    if (passed) {
+        vec3 p = origin + dir * grazeT;
+        float cover = 1.0 - graze / pixel;
+        // Lit without the shadow march: next to a crease it would meet the surface itself.
+        vec4 edge = vec4(shade(p, dir, scene(p, near).rgb, near, false), 1.0);
+        colour = mix(colour, edge, cover); // over what lies behind: a farther surface or nothing
     }
-    imageStore(Destination, id, vec4(colour, 1.0));
+#endif
+    imageStore(Destination, id, colour);
 }
 )";
 
@@ -215,8 +250,8 @@ uniform vec4 colourAMix;
 uniform vec4 colourBMix;
 
 const float maxDst = 20.0;
-const float epsilon = 0.0008;
-const int maxSteps = 140;
+const float epsilon = EPSILON;
+const int maxSteps = MAX_STEPS;
 const int iterations = 12;
 const float bound = 1.25; // the set lies inside this sphere
 
@@ -299,16 +334,43 @@ void main() {
 }
 )";
 
-} // namespace
+// Each level's settings: the top level marches finely into four floats; the
+// lower ones march a coarser picture (each of its pixels covers several of the
+// screen's), where a coarser surface test and fewer steps do not show, into a
+// half-float picture that filters smoothly when drawn at the screen's size.
+constexpr const char* kShapesLevels[3] = {
+    "#define PICTURE_FORMAT rgba16f\n#define COVERAGE\n"
+    "#define EPSILON 0.004\n#define MAX_STEPS 48\n#define SHADOW_STEPS 0\n",
+    "#define PICTURE_FORMAT rgba16f\n#define COVERAGE\n"
+    "#define EPSILON 0.0025\n#define MAX_STEPS 64\n#define SHADOW_STEPS 16\n",
+    "#define PICTURE_FORMAT rgba32f\n#define EPSILON 0.001\n#define MAX_STEPS 100\n#define SHADOW_STEPS 40\n",
+};
+constexpr const char* kFractalLevels[3] = {
+    "#define PICTURE_FORMAT rgba16f\n#define EPSILON 0.0024\n#define MAX_STEPS 90\n",
+    "#define PICTURE_FORMAT rgba16f\n#define EPSILON 0.0016\n#define MAX_STEPS 110\n",
+    "#define PICTURE_FORMAT rgba32f\n#define EPSILON 0.0008\n#define MAX_STEPS 140\n",
+};
 
-const std::string& shapesKernel() {
-    static const std::string source = std::string(kCommon) + kShapesBody;
-    return source;
+std::string kernel(const char* level, const char* body) {
+    return std::string("#version 310 es\n") + level + kCommon + body;
 }
 
-const std::string& fractalKernel() {
-    static const std::string source = std::string(kCommon) + kFractalBody;
-    return source;
+int clampLevel(int quality) { return quality < 0 ? 0 : quality > 2 ? 2 : quality; }
+
+} // namespace
+
+const std::string& shapesKernel(int quality) {
+    static const std::string sources[3] = {kernel(kShapesLevels[0], kShapesBody),
+                                           kernel(kShapesLevels[1], kShapesBody),
+                                           kernel(kShapesLevels[2], kShapesBody)};
+    return sources[clampLevel(quality)];
+}
+
+const std::string& fractalKernel(int quality) {
+    static const std::string sources[3] = {kernel(kFractalLevels[0], kFractalBody),
+                                           kernel(kFractalLevels[1], kFractalBody),
+                                           kernel(kFractalLevels[2], kFractalBody)};
+    return sources[clampLevel(quality)];
 }
 
 } // namespace fb::raymarch

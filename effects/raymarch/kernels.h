@@ -6,13 +6,21 @@
 
 namespace fb::raymarch {
 
-/// Marches the Shape records in "shapes" (numShapes of them) and shades them
-/// with soft light and shadow from "_Light"; rays that miss show "Source".
-const std::string& shapesKernel();
-/// A bulb-shaped fractal of exponent "power", lit from "_LightDirection".
-const std::string& fractalKernel();
+// Each comes at a quality level (0 to 2). The top level marches with the
+// settings below into a four-float picture. Lower ones march a coarser
+// picture with fewer steps and a coarser surface test (level 0 without the
+// shadow march) into a half-float one, which filters when it is drawn at the
+// screen's size.
 
-/// What both kernels march with; the tests' CPU reference uses the same.
+/// Marches the Shape records in "shapes" (numShapes of them) and shades them
+/// with soft light and shadow from "_Light". At the top level rays that miss
+/// show "Source"; below it they leave the pixel clear (alpha 0) and hits are
+/// opaque, for the picture to be laid over the camera's.
+const std::string& shapesKernel(int quality);
+/// A bulb-shaped fractal of exponent "power", lit from "_LightDirection".
+const std::string& fractalKernel(int quality);
+
+/// What both kernels march with at the top level; the tests' CPU reference uses the same.
 inline constexpr float kMaxDistance = 30.0f;
 inline constexpr float kSurfaceEpsilon = 0.001f;
 inline constexpr int kMaxSteps = 100;

@@ -12,6 +12,20 @@ namespace {
 
 constexpr int kGroup = 8; // pixels per side of a thread group
 constexpr const char* kNoCompute = "compute shaders need OpenGL ES 3.1";
+constexpr const char* kOverShader = "raymarch/over";
+
+// The coarse marched picture (premultiplied, its coverage in alpha), filtered, over the camera's.
+constexpr const char* kOver = R"(
+in vec2 v_uv;
+uniform sampler2D _MainTex;
+uniform sampler2D _Marched;
+out vec4 fragColor;
+void main() {
+    vec4 m = texture(_Marched, v_uv);
+    vec4 c = texture(_MainTex, v_uv);
+    fragColor = vec4(c.rgb * (1.0 - m.a) + m.rgb, c.a);
+}
+)";
 
 Vec4 direction(Vec3 v) { return {v.x, v.y, v.z, 0}; }
 
@@ -46,10 +60,11 @@ void RayMarchEffect::onStart() {
     if (!Renderer::of(engine()).computeSupported()) m_effect->switchOff(kNoCompute);
 }
 
-RenderTexture& RayMarchEffect::prepareTarget(int width, int height) {
-    if (!target || target->width() != width || target->height() != height) {
-        target = std::make_shared<RenderTexture>(width, height, RenderFormat::RGBA32F, false);
-        target->filter = TextureFilter::Nearest;
+RenderTexture& RayMarchEffect::prepareTarget(int width, int height, RenderFormat format) {
+    if (!target || target->width() != width || target->height() != height || target->format != format) {
+        target = std::make_shared<RenderTexture>(width, height, format, false);
+        // Four floats do not filter in OpenGL ES; a coarse half-float picture is drawn filtered.
+        target->filter = format == RenderFormat::RGBA32F ? TextureFilter::Nearest : TextureFilter::Linear;
     }
     return *target;
 }
@@ -63,26 +78,47 @@ void RayMarchEffect::setCameraInputs(ComputeShader& kernel) const {
     kernel.setMatrix("_CameraInverseProjection", c->projectionMatrix().inverse());
 }
 
+void RayMarchEffect::present(RenderTexture& marched, RenderTexture&, RenderTexture& destination, bool) {
+    m_effect->renderer().blit(marched, &destination);
+}
+
 void RayMarchEffect::render(RenderTexture& source, RenderTexture& destination) {
     Renderer& r = m_effect->renderer();
     if (!r.computeSupported()) return m_effect->switchOff(kNoCompute);
-    if (!m_kernel) m_kernel = r.createComputeShader(kernelSource());
-    if (!m_kernel || !m_kernel->valid()) return m_effect->switchOff("its kernel does not build");
-    RenderTexture& out = prepareTarget(source.width(), source.height());
-    setInputs(*m_kernel, source);
-    m_kernel->setImage(0, out, ImageAccess::Write);
-    m_kernel->dispatch((out.width() + kGroup - 1) / kGroup, (out.height() + kGroup - 1) / kGroup, 1);
-    r.blit(out, &destination);
+    const int q = std::clamp(engine().screen().qualityLevel, 0, 2);
+    std::shared_ptr<ComputeShader>& kernel = m_kernels[size_t(q)];
+    if (!kernel) kernel = r.createComputeShader(kernelSource(q));
+    if (!kernel || !kernel->valid()) return m_effect->switchOff("its kernel does not build");
+    const bool full = q == 2;
+    const int k = full ? 1 : std::max(1, downscale[size_t(q)]);
+    RenderTexture& out = prepareTarget((source.width() + k - 1) / k, (source.height() + k - 1) / k,
+                                       full ? RenderFormat::RGBA32F : RenderFormat::RGBA16F);
+    setInputs(*kernel, source);
+    kernel->setImage(0, out, ImageAccess::Write);
+    kernel->dispatch((out.width() + kGroup - 1) / kGroup, (out.height() + kGroup - 1) / kGroup, 1);
+    present(out, source, destination, full);
 }
 
 // ---------------------------------------------------------------- Master
 
-Master::Master() : RayMarchEffect("Master") {
+Master::Master() : RayMarchEffect("Master"), m_over(Material::make(kOverShader)) {
     m_found.reserve(256);
     m_records.reserve(256);
 }
 
-const std::string& Master::kernelSource() const { return shapesKernel(); }
+const std::string& Master::kernelSource(int quality) const { return shapesKernel(quality); }
+
+void Master::present(RenderTexture& marched, RenderTexture& source, RenderTexture& destination, bool full) {
+    Renderer& r = effect().renderer();
+    if (full) return r.blit(marched, &destination);
+    if (!m_overChecked) {
+        m_overChecked = true;
+        if (!r.registerShader(kOverShader, {"", kOver, true})) effect().switchOff("its shaders do not build");
+    }
+    if (!effect().enabled) return r.blit(source, &destination);
+    m_over->setTexture("_Marched", target);
+    r.blit(source, &destination, m_over.get());
+}
 
 void Master::setInputs(ComputeShader& kernel, RenderTexture& source) {
     m_found.clear();
@@ -119,7 +155,7 @@ void FractalMaster::onStart() {
 
 void FractalMaster::onFrame() { fractalPower += powerIncreaseSpeed * engine().time().deltaTime(); }
 
-const std::string& FractalMaster::kernelSource() const { return fractalKernel(); }
+const std::string& FractalMaster::kernelSource(int quality) const { return fractalKernel(quality); }
 
 void FractalMaster::setInputs(ComputeShader& kernel, RenderTexture&) {
     Light* light = firstLight();

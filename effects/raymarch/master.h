@@ -8,8 +8,12 @@
 // Contracts
 //  - Each puts an image effect on the camera of its object while enabled.
 //    After the camera has drawn, the effect writes every pixel into `target`
-//    (four float channels, the camera's pixel size; made again when that size
-//    changes) and copies it to the camera's output.
+//    and draws it to the camera's output. At the top quality level (2)
+//    `target` has four float channels and the camera's pixel size; at levels
+//    0 and 1 it is `downscale` times smaller each way, in half floats, and is
+//    drawn filtered (Master lays it over the camera's picture, which then
+//    shows at its full sharpness). It is made again when its size changes.
+//    Each level runs its own build of the kernel (kernels.h).
 //  - Master hands the kernel "Source" (the camera's picture: what rays that
 //    miss show), "Destination", "shapes" and "numShapes" (the shape list of
 //    buildShapeList), "_CameraToWorld", "_CameraInverseProjection", "_Light"
@@ -30,7 +34,9 @@
 #include "engine/render/compute.h"
 #include "engine/render/image_effect.h"
 #include "engine/render/light.h"
+#include "engine/render/material.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +57,8 @@ class RayMarchEffect : public Component {
   public:
     RenderTexturePtr target;
     Ref<Camera> cam;
+    /// Screen pixels per marched pixel, each way, at quality levels 0 and 1.
+    std::array<int, 2> downscale{3, 3};
 
     explicit RayMarchEffect(const char* name);
     ~RayMarchEffect() override;
@@ -58,18 +66,21 @@ class RayMarchEffect : public Component {
     void onDisable() override;
     void onStart() override;
 
-    /// `target` at this size: kept while the size stays, made anew when it changes.
-    RenderTexture& prepareTarget(int width, int height);
+    /// `target` at this size and format: kept while they stay, made anew when they change.
+    RenderTexture& prepareTarget(int width, int height, RenderFormat format = RenderFormat::RGBA32F);
     /// The effect on the camera (its name is the component's type).
     ImageEffect& effect() const { return *m_effect; }
     /// True once the effect switched itself off.
     bool unsupported() const { return !m_effect->enabled; }
 
   protected:
-    /// The kernel's source.
-    virtual const std::string& kernelSource() const = 0;
+    /// The kernel's source at a quality level.
+    virtual const std::string& kernelSource(int quality) const = 0;
     /// Sets this effect's inputs on `kernel` for the frame.
     virtual void setInputs(ComputeShader& kernel, RenderTexture& source) = 0;
+    /// Draws the marched picture to `destination`: a (filtered) copy.
+    virtual void present(RenderTexture& marched, RenderTexture& source, RenderTexture& destination,
+                         bool full);
 
     /// The first light of the loaded scenes, or null.
     Light* firstLight() const;
@@ -79,7 +90,7 @@ class RayMarchEffect : public Component {
     friend class RayMarchPass;
     void render(RenderTexture& source, RenderTexture& destination);
     std::shared_ptr<RayMarchPass> m_effect;
-    std::shared_ptr<ComputeShader> m_kernel;
+    std::array<std::shared_ptr<ComputeShader>, 3> m_kernels; // by quality level
 };
 
 /// Ray-marches the scene's Shape components.
@@ -91,10 +102,15 @@ class Master : public RayMarchEffect {
     const std::vector<ShapeData>& records() const { return m_records; }
 
   protected:
-    const std::string& kernelSource() const override;
+    const std::string& kernelSource(int quality) const override;
     void setInputs(ComputeShader& kernel, RenderTexture& source) override;
+    /// Below the top level: the marched shapes laid over the camera's picture.
+    void present(RenderTexture& marched, RenderTexture& source, RenderTexture& destination,
+                 bool full) override;
 
   private:
+    MaterialPtr m_over;
+    bool m_overChecked = false;
     std::vector<Shape*> m_found;
     std::vector<ShapeData> m_records;
     std::shared_ptr<GpuBuffer> m_buffer;
@@ -116,7 +132,7 @@ class FractalMaster : public RayMarchEffect {
     void onFrame() override;
 
   protected:
-    const std::string& kernelSource() const override;
+    const std::string& kernelSource(int quality) const override;
     void setInputs(ComputeShader& kernel, RenderTexture& source) override;
 };
 

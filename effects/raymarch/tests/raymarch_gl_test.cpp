@@ -123,11 +123,10 @@ Shape& addShape(Scene& s, const char* name, ShapeType type, Operation op, Vec3 a
     return shape;
 }
 
-TEST(MasterGl, ThePictureMatchesACpuMarchOfTheSameShapes) {
-    auto gl = test::GlEngine::make(kW, kH);
-    if (!gl) GTEST_SKIP() << test::GlEngine::lastFailure();
-    if (!gl->renderer->computeSupported()) GTEST_SKIP() << "no compute: " << gl->renderer->glVersion();
-    gl->start([](Scene& s) {
+/// The test's shapes in front of a blue picture, drawn at a quality level.
+void startShapes(test::GlEngine& gl, int quality) {
+    gl.engine->screen().qualityLevel = quality;
+    gl.start([](Scene& s) {
         auto& co = s.createObject("Main Camera");
         co.setTag("MainCamera");
         co.transform().setPosition({0, 1, -6});
@@ -152,28 +151,44 @@ TEST(MasterGl, ThePictureMatchesACpuMarchOfTheSameShapes) {
         addShape(s, "Ring", ShapeType::Torus, Operation::None, {1.4f, -1.2f, 0}, {0.6f, 0.22f, 1},
                  Color::red());
     });
-    gl->frames(2);
+    gl.frames(2);
+}
+
+/// Where the CPU march of the camera's ray through pixel (x, y) hits, and in what colour.
+bool cpuPixel(const Master& master, int x, int y, Vec3& colour) {
+    const Camera& cam = *master.cam;
+    const Mat4 toWorld = cam.cameraToWorldMatrix(), inv = cam.projectionMatrix().inverse();
+    const Vec3 toLight = master.lightSource->transform().forward() * -1;
+    const Vec2 ndc{(float(x) + 0.5f) / kW * 2 - 1, (float(y) + 0.5f) / kH * 2 - 1};
+    const Vec3 a = toWorld.multiplyPoint3x4(inv.multiplyPoint({ndc.x, ndc.y, -1}));
+    const Vec3 b = toWorld.multiplyPoint3x4(inv.multiplyPoint({ndc.x, ndc.y, 1}));
+    return march(master.records(), {a, (b - a).normalized()}, toLight, colour);
+}
+
+bool isBackground(Color c) { return c.r < 0.02f && c.g < 0.02f && c.b > 0.98f; }
+
+TEST(MasterGl, ThePictureMatchesACpuMarchOfTheSameShapes) {
+    auto gl = test::GlEngine::make(kW, kH);
+    if (!gl) GTEST_SKIP() << test::GlEngine::lastFailure();
+    if (!gl->renderer->computeSupported()) GTEST_SKIP() << "no compute: " << gl->renderer->glVersion();
+    startShapes(*gl, 2);
     Image shot;
     ASSERT_TRUE(gl->renderer->captureScreen(shot));
 
     auto* master = gl->engine->scenes().findComponent<Master>();
     ASSERT_FALSE(master->unsupported());
-    const std::vector<ShapeData>& list = master->records();
-    ASSERT_EQ(list.size(), 7u);
+    ASSERT_EQ(master->records().size(), 7u);
+    EXPECT_EQ(master->target->width(), kW) << "every pixel marched";
+    EXPECT_EQ(master->target->format, RenderFormat::RGBA32F);
     const Camera& cam = *master->cam;
-    const Mat4 toWorld = cam.cameraToWorldMatrix(), inv = cam.projectionMatrix().inverse();
-    const Vec3 toLight = master->lightSource->transform().forward() * -1;
 
     int hits = 0, disagree = 0, compared = 0, farOff = 0;
     for (int y = 0; y < kH; y += 2)
         for (int x = 0; x < kW; x += 2) {
-            const Vec2 ndc{(float(x) + 0.5f) / kW * 2 - 1, (float(y) + 0.5f) / kH * 2 - 1};
-            const Vec3 a = toWorld.multiplyPoint3x4(inv.multiplyPoint({ndc.x, ndc.y, -1}));
-            const Vec3 b = toWorld.multiplyPoint3x4(inv.multiplyPoint({ndc.x, ndc.y, 1}));
             Vec3 want;
-            const bool hit = march(list, {a, (b - a).normalized()}, toLight, want);
+            const bool hit = cpuPixel(*master, x, y, want);
             const Color got = shot.get(x, y);
-            const bool gpuHit = !(got.r < 0.02f && got.g < 0.02f && got.b > 0.98f); // else the blue behind
+            const bool gpuHit = !isBackground(got); // else the blue behind
             hits += hit;
             disagree += hit != gpuHit;
             if (hit && gpuHit) {
@@ -196,6 +211,61 @@ TEST(MasterGl, ThePictureMatchesACpuMarchOfTheSameShapes) {
     EXPECT_GT(inHole.g, inHole.r) << "looking into the cut";
 }
 
+TEST(MasterGl, BelowTheTopQualityACoarsePictureLiesOverTheCamerasOwn) {
+    auto gl = test::GlEngine::make(kW, kH);
+    if (!gl) GTEST_SKIP() << test::GlEngine::lastFailure();
+    if (!gl->renderer->computeSupported()) GTEST_SKIP() << "no compute: " << gl->renderer->glVersion();
+    startShapes(*gl, 1);
+    Image shot;
+    ASSERT_TRUE(gl->renderer->captureScreen(shot));
+    auto* master = gl->engine->scenes().findComponent<Master>();
+    ASSERT_FALSE(master->unsupported());
+    const int k = master->downscale[1];
+    ASSERT_GT(k, 1);
+    EXPECT_EQ(master->target->width(), (kW + k - 1) / k);
+    EXPECT_EQ(master->target->height(), (kH + k - 1) / k);
+    EXPECT_EQ(master->target->format, RenderFormat::RGBA16F) << "a format that filters";
+
+    // Away from the edges (where the coarse picture fades in), the same shapes in
+    // much the same light, and the camera's own picture untouched around them.
+    int inside = 0, outside = 0, wrong = 0, farOff = 0, background = 0;
+    auto cpuHit = [&](int x, int y) {
+        Vec3 c;
+        return cpuPixel(*master, x, y, c);
+    };
+    for (int y = 2 * k; y < kH - 2 * k; y += 2)
+        for (int x = 2 * k; x < kW - 2 * k; x += 2) {
+            Vec3 want;
+            const bool hit = cpuPixel(*master, x, y, want);
+            const int r = 2 * k; // clear of any edge by two coarse pixels
+            if (cpuHit(x - r, y) != hit || cpuHit(x + r, y) != hit || cpuHit(x, y - r) != hit ||
+                cpuHit(x, y + r) != hit)
+                continue;
+            const Color got = shot.get(x, y);
+            if (!hit) {
+                ++outside;
+                background += isBackground(got);
+                continue;
+            }
+            ++inside;
+            wrong += isBackground(got);
+            const float err = std::max({std::fabs(got.r - std::min(want.x, 1.0f)),
+                                        std::fabs(got.g - std::min(want.y, 1.0f)),
+                                        std::fabs(got.b - std::min(want.z, 1.0f))});
+            farOff += err > 0.12f;
+        }
+    ASSERT_GT(inside, 100);
+    EXPECT_GE(background, outside - outside / 100) << "misses show the camera's picture";
+    EXPECT_LE(wrong, inside / 100) << "hits are not dropped";
+    EXPECT_LE(farOff, inside / 5) << "and shaded much as the full march shades them";
+
+    // Back at the top quality, the full-size four-float target comes back.
+    gl->engine->screen().qualityLevel = 2;
+    gl->frames(1);
+    EXPECT_EQ(master->target->width(), kW);
+    EXPECT_EQ(master->target->format, RenderFormat::RGBA32F);
+}
+
 TEST(FractalGl, TheKernelBuildsAndDrawsTheSetWithItsHaloOverTheBackground) {
     auto gl = test::GlEngine::make(kW, kH);
     if (!gl) GTEST_SKIP() << test::GlEngine::lastFailure();
@@ -207,28 +277,31 @@ TEST(FractalGl, TheKernelBuildsAndDrawsTheSetWithItsHaloOverTheBackground) {
         co.add<FractalMaster>();
     });
     auto* fractal = gl->engine->scenes().findComponent<FractalMaster>();
-    // At its first power and long after (where a plain r^power overflows), a shaded set.
-    for (float power : {10.0f, 500.0f}) {
-        SCOPED_TRACE(power);
-        fractal->fractalPower = power;
-        gl->frames(2);
-        ASSERT_FALSE(fractal->unsupported());
-        Image shot;
-        ASSERT_TRUE(gl->renderer->captureScreen(shot));
-        auto lum = [&](int x, int y) {
-            const Color c = shot.get(x, y);
-            return c.r + c.g + c.b;
-        };
-        EXPECT_GT(lum(kW / 2, kH / 2), 3 * lum(2, 2))
-            << "the lit set in the middle, the dark background at the edge";
-        EXPECT_LT(shot.get(2, 2).g, 0.3f) << "the camera's own picture is replaced";
-        float lo = 10, hi = 0;
-        for (int x = kW / 2 - 20; x <= kW / 2 + 20; x += 2) {
-            lo = std::min(lo, lum(x, kH / 2));
-            hi = std::max(hi, lum(x, kH / 2));
+    // At its first power and long after (where a plain r^power overflows), a shaded set, at the
+    // top quality and the coarsest.
+    for (int quality : {2, 0})
+        for (float power : {10.0f, 500.0f}) {
+            SCOPED_TRACE(testing::Message() << "quality " << quality << ", power " << power);
+            gl->engine->screen().qualityLevel = quality;
+            fractal->fractalPower = power;
+            gl->frames(2);
+            ASSERT_FALSE(fractal->unsupported());
+            Image shot;
+            ASSERT_TRUE(gl->renderer->captureScreen(shot));
+            auto lum = [&](int x, int y) {
+                const Color c = shot.get(x, y);
+                return c.r + c.g + c.b;
+            };
+            EXPECT_GT(lum(kW / 2, kH / 2), 3 * lum(2, 2))
+                << "the lit set in the middle, the dark background at the edge";
+            EXPECT_LT(shot.get(2, 2).g, 0.3f) << "the camera's own picture is replaced";
+            float lo = 10, hi = 0;
+            for (int x = kW / 2 - 20; x <= kW / 2 + 20; x += 2) {
+                lo = std::min(lo, lum(x, kH / 2));
+                hi = std::max(hi, lum(x, kH / 2));
+            }
+            EXPECT_GT(hi - lo, 0.3f) << "light and shade across its surface, not a flat disc";
         }
-        EXPECT_GT(hi - lo, 0.3f) << "light and shade across its surface, not a flat disc";
-    }
 }
 
 } // namespace

@@ -21,6 +21,7 @@ inline constexpr int kOrbLayer = 9;
 inline constexpr int kOrbs = 8;
 
 /// Lights up the orb under a tap; each glow fades back to its idle glimmer.
+/// The bloom runs at HighQuality only at the top quality level.
 class NeonOrbs : public Component {
   public:
     static constexpr float kFade = 0.7f; // glow lost per second

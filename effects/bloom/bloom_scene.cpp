@@ -46,6 +46,8 @@ void NeonOrbs::onFrame() {
                 if (orbs[size_t(i)].get() == hit) Light(i);
     for (float& g : glow)
         g = std::max(0.0f, g - kFade * dt);
+    // Below the top quality the glow is blurred at a quarter of the size: as wide, far cheaper.
+    if (effect) effect->HighQuality = engine().screen().qualityLevel >= 2;
     show();
 }
 

@@ -166,5 +166,16 @@ TEST(BloomScene, ATapLightsTheOrbWithItsBellAndTheGlowFades) {
     EXPECT_EQ(cam->effects.size(), 1u);
 }
 
+TEST(BloomScene, TheGlowIsBlurredAtFullSizeOnlyAtTheTopQuality) {
+    test::TestEngine t(buildBloom);
+    t.muteLog();
+    auto* toy = t.engine().scenes().findComponent<NeonOrbs>();
+    for (int quality : {1, 2, 0}) {
+        t.engine().screen().qualityLevel = quality;
+        t.step();
+        EXPECT_EQ(toy->effect->HighQuality, quality == 2) << "quality " << quality;
+    }
+}
+
 } // namespace
 } // namespace fb::bloom

@@ -37,6 +37,8 @@ const float epsilon = EPSILON;
 const int maxSteps = MAX_STEPS;
 const int shadowSteps = SHADOW_STEPS;
 const float shadowBias = 0.05;
+// The shortest shadow step: fewer steps stride further, so they reach as far.
+const float shadowStride = 0.04 * 40.0 / float(max(shadowSteps, 1));
 
 struct Shape {
     vec3 position, size, colour;
@@ -168,7 +170,7 @@ float softShadow(vec3 p, vec3 toLight, float lightDst) {
         float d = scene(p + toLight * t, near).w;
         if (d < epsilon) return 0.0;
         light = min(light, 10.0 * d / t);
-        t += clamp(d, 0.04, 1.5);
+        t += clamp(d, shadowStride, 1.5);
     }
     return clamp(light, 0.0, 1.0);
 }
@@ -210,13 +212,19 @@ void main() {
     uint near;
     vec2 span = reach(origin, dir, near);
     float t = span.x, tEnd = min(span.y, maxDst);
-    vec4 hit = vec4(0.0, 0.0, 0.0, maxDst);
+    float d = maxDst; // the march needs distances only: the colour is taken where it ends
+    bool hit = false;
     for (int step = 0; step < maxSteps && t < tEnd; ++step) {
-        hit = scene(origin + dir * t, near);
-        if (hit.w <= epsilon) break;
+        d = scene(origin + dir * t, near).w;
+#ifdef COVERAGE
+        hit = d <= max(epsilon, 0.25 * pixel * t); // closer than a quarter of a pixel: a hit
+#else
+        hit = d <= epsilon;
+#endif
+        if (hit) break;
 #ifdef COVERAGE
         if (!passed) {
-            float ratio = hit.w / max(t, 1e-3);
+            float ratio = d / max(t, 1e-3);
             if (ratio < graze) {
                 graze = ratio;
                 grazeT = t;
@@ -225,10 +233,13 @@ void main() {
             }
         }
 #endif
-        t += hit.w;
+        t += d;
     }
     // Shaded after the march, so neighbouring pixels that hit at different steps shade together.
-    if (hit.w <= epsilon) colour = vec4(shade(origin + dir * t, dir, hit.rgb, near, true), 1.0);
+    if (hit) {
+        vec3 p = origin + dir * t;
+        colour = vec4(shade(p, dir, scene(p, near).rgb, near, true), 1.0);
+    }
 #ifdef COVERAGE
     if (passed) {
         vec3 p = origin + dir * grazeT;
@@ -340,9 +351,9 @@ void main() {
 // half-float picture that filters smoothly when drawn at the screen's size.
 constexpr const char* kShapesLevels[3] = {
     "#define PICTURE_FORMAT rgba16f\n#define COVERAGE\n"
-    "#define EPSILON 0.004\n#define MAX_STEPS 48\n#define SHADOW_STEPS 0\n",
+    "#define EPSILON 0.004\n#define MAX_STEPS 40\n#define SHADOW_STEPS 0\n",
     "#define PICTURE_FORMAT rgba16f\n#define COVERAGE\n"
-    "#define EPSILON 0.0025\n#define MAX_STEPS 64\n#define SHADOW_STEPS 16\n",
+    "#define EPSILON 0.0025\n#define MAX_STEPS 48\n#define SHADOW_STEPS 10\n",
     "#define PICTURE_FORMAT rgba32f\n#define EPSILON 0.001\n#define MAX_STEPS 100\n#define SHADOW_STEPS 40\n",
 };
 constexpr const char* kFractalLevels[3] = {

@@ -8,9 +8,9 @@ namespace fb::raymarch {
 
 // Each comes at a quality level (0 to 2). The top level marches with the
 // settings below into a four-float picture. Lower ones march a coarser
-// picture with fewer steps and a coarser surface test (level 0 without the
-// shadow march) into a half-float one, which filters when it is drawn at the
-// screen's size.
+// picture into a half-float one, which filters when it is drawn at the
+// screen's size: fewer steps, a coarser surface test (a quarter of one of its
+// pixels), a shorter shadow march at level 1 and none at level 0.
 
 /// Marches the Shape records in "shapes" (numShapes of them) and shades them
 /// with soft light and shadow from "_Light". At the top level rays that miss

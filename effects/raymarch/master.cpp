@@ -146,7 +146,9 @@ void Master::setInputs(ComputeShader& kernel, RenderTexture& source) {
 
 // ---------------------------------------------------------------- FractalMaster
 
-FractalMaster::FractalMaster() : RayMarchEffect("FractalMaster") {}
+FractalMaster::FractalMaster() : RayMarchEffect("FractalMaster") {
+    downscale = {3, 2}; // its fine detail wants more pixels, and each costs less than a shape's
+}
 
 void FractalMaster::onStart() {
     engine().time().setTargetFrameRate(60);

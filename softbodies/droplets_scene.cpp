@@ -100,7 +100,13 @@ void buildDroplets(Scene& scene) {
     kit::Stage stage = frontStage(scene, Color::hex(0xDDEBFF), {0, back * 0.18f, -back}, 10);
     // The ray marcher draws the droplets' shapes over the camera's picture;
     // without compute it switches itself off and the glossy spheres show.
-    if (stage.camera) stage.camera->object().add<raymarch::Master>();
+    // Below the top quality the big soft blob marches a coarser picture than
+    // the shapes toy: a quarter of the size each way where it fills a wide
+    // screen, a third on an upright one (where it is drawn smaller).
+    if (stage.camera) {
+        auto& marcher = stage.camera->object().add<raymarch::Master>();
+        marcher.downscale = portrait(engine) ? std::array<int, 2>{3, 3} : std::array<int, 2>{4, 4};
+    }
 
     addMesh(scene, "Floor", content::cylinder(9, 0.3f, 64),
             content::litMaterial(engine, Color::hex(0xA9C4FF), 0.6f), {0, -3.15f, 0});

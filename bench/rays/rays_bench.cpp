@@ -5,6 +5,8 @@
 // the benchmarks say so and measure nothing. Allocations counted on GL include
 // the driver's (a software rasteriser allocates per draw and per compute work
 // group); BM_BloomPassesAlone and BM_RayMarchPassAlone count the effects' own.
+// The ray-marching rows run at each quality level; their CPU time is the whole
+// process's (the software rasteriser's threads too).
 #include "bench/support/alloc_count.h"
 #include "effects/bloom/bloom.h"
 #include "effects/raymarch/raymarch.h"
@@ -23,7 +25,8 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-void measure(benchmark::State& state, SceneRecipe recipe) {
+/// `quality` (-1: the engine's own) is set before the scene starts and kept.
+void measure(benchmark::State& state, SceneRecipe recipe, int quality = -1) {
     EngineConfig cfg;
     cfg.width = 1280;
     cfg.height = 720;
@@ -41,6 +44,7 @@ void measure(benchmark::State& state, SceneRecipe recipe) {
     GlRenderer::install(engine, *window);
     BuildList list;
     list.set(0, "Bench", std::move(recipe));
+    if (quality >= 0) engine.screen().qualityLevel = quality;
     engine.start(std::move(list));
     for (int i = 0; i < 5; ++i)
         engine.frame(kDt); // shaders, targets, pools
@@ -171,15 +175,30 @@ void BM_RayMarchPassAlone(benchmark::State& state) {
     state.counters["shapes"] = double(master->records().size());
 }
 
-void BM_RayMarchShapes(benchmark::State& state) { measure(state, raymarch::buildRayMarch); }
-void BM_RayMarchFractal(benchmark::State& state) { measure(state, raymarch::buildFractal); }
+// The toys at each quality level: the top one marches every pixel, the lower ones a coarser picture.
+void BM_RayMarchShapes(benchmark::State& state) {
+    measure(state, raymarch::buildRayMarch, int(state.range(0)));
+}
+void BM_RayMarchFractal(benchmark::State& state) {
+    measure(state, raymarch::buildFractal, int(state.range(0)));
+}
 
 BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Bloom)->ArgName("HighQuality")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_BloomPassesAlone)->ArgName("HighQuality")->Arg(1)->Arg(0);
 BENCHMARK(BM_RayMarchPassAlone);
-BENCHMARK(BM_RayMarchShapes)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_RayMarchFractal)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_RayMarchShapes)
+    ->ArgName("quality")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_RayMarchFractal)
+    ->ArgName("quality")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->MeasureProcessCPUTime();
 
 } // namespace
 

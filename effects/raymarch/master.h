@@ -1,5 +1,5 @@
 // Master and FractalMaster: camera effects that replace the rendered picture
-// with one ray-marched by a compute kernel, one thread per pixel.
+// with one ray-marched by a compute kernel, one thread per pixel it marches.
 //
 //   auto& cam = kit::addMainCamera(scene);
 //   cam.object().add<raymarch::Master>();        // draws every Shape (shape.h)

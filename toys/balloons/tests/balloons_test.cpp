@@ -8,6 +8,7 @@
 #include "toys/balloons/balloon_scenes.h"
 #include "toys/balloons/balloon_wall.h"
 #include "toys/balloons/floating_balloons.h"
+#include "toys/kit/tests/toy_scene.h"
 
 #include <gtest/gtest.h>
 
@@ -25,12 +26,7 @@ BuildList balloonList() {
 struct BalloonScene {
     test::TestEngine t;
     explicit BalloonScene(int index = 0, bool sound = true, bool vibrate = true) : t(balloonList(), index) {
-        t.engine().addSystem(std::make_unique<Audio>(AudioDevice::Mode::None));
-        t.engine().prefs().setInt("Sound", sound ? 1 : 0);
-        t.engine().prefs().setInt("Vibrate", vibrate ? 1 : 0);
-        t.step();
-        app::UIHandler::isOnSound = sound;
-        app::UIHandler::isOnVibrate = vibrate;
+        kit::startToy(t, sound, vibrate);
     }
     Engine& e() { return t.engine(); }
     Vec2 screenOf(SceneObject& o) {

@@ -14,6 +14,7 @@
 #include "toys/drops/peek_a_boo.h"
 #include "toys/drops/room_rage.h"
 #include "toys/drops/stone_drop.h"
+#include "toys/kit/tests/toy_scene.h"
 
 #include <gtest/gtest.h>
 
@@ -41,12 +42,7 @@ BuildList dropsList() {
 struct DropScene {
     test::TestEngine t;
     explicit DropScene(int index, bool vibrate = true) : t(dropsList(), index) {
-        t.engine().addSystem(std::make_unique<Audio>(AudioDevice::Mode::None));
-        t.engine().prefs().setInt("Sound", 1);
-        t.engine().prefs().setInt("Vibrate", vibrate ? 1 : 0);
-        t.step();
-        app::UIHandler::isOnSound = true;
-        app::UIHandler::isOnVibrate = vibrate;
+        kit::startToy(t, true, vibrate);
     }
     Engine& e() { return t.engine(); }
     Vec2 centre() { return {float(e().screen().width) * 0.5f, float(e().screen().height) * 0.5f}; }

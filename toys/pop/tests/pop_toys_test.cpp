@@ -9,6 +9,7 @@
 #include "engine/ui/text.h"
 #include "tests/support/engine_fixture.h"
 #include "toys/kit/feedback.h"
+#include "toys/kit/tests/toy_scene.h"
 #include "toys/pop/animal_fidget.h"
 #include "toys/pop/fidget_wrap.h"
 #include "toys/pop/pop_scenes.h"
@@ -38,13 +39,7 @@ BuildList popList() {
 struct PopScene {
     test::TestEngine t;
     explicit PopScene(int index, bool sound = true, bool vibrate = true) : t(popList(), index) {
-        t.engine().addSystem(std::make_unique<Audio>(AudioDevice::Mode::None)); // plays into nothing
-        // The settings bar reads the switches from the store when the scene starts.
-        t.engine().prefs().setInt("Sound", sound ? 1 : 0);
-        t.engine().prefs().setInt("Vibrate", vibrate ? 1 : 0);
-        t.step();
-        app::UIHandler::isOnSound = sound;
-        app::UIHandler::isOnVibrate = vibrate;
+        kit::startToy(t, sound, vibrate);
     }
     Engine& e() { return t.engine(); }
     Vec2 screenOf(SceneObject& o) {

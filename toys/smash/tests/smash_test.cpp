@@ -11,6 +11,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/selectable.h"
 #include "tests/support/engine_fixture.h"
+#include "toys/kit/tests/toy_scene.h"
 #include "toys/smash/boxing_bag.h"
 #include "toys/smash/bulb_crack.h"
 #include "toys/smash/bulb_spawner.h"
@@ -49,12 +50,7 @@ BuildList smashList() {
 struct SmashScene {
     test::TestEngine t;
     explicit SmashScene(int index, bool vibrate = true) : t(smashList(), index) {
-        t.engine().addSystem(std::make_unique<Audio>(AudioDevice::Mode::None));
-        t.engine().prefs().setInt("Sound", 1);
-        t.engine().prefs().setInt("Vibrate", vibrate ? 1 : 0);
-        t.step();
-        app::UIHandler::isOnSound = true;
-        app::UIHandler::isOnVibrate = vibrate;
+        kit::startToy(t, true, vibrate);
     }
     Engine& e() { return t.engine(); }
     Vec2 screenOf(const SceneObject& bulb) {

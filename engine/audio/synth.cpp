@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/math/math.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -899,6 +900,21 @@ const char* toString(Ambience ambience) {
         return "typing";
     }
     return "?";
+}
+
+void finishOneShot(std::vector<float>& samples, float peak, float fadeOutSeconds) {
+    float top = 0;
+    for (float v : samples)
+        top = std::max(top, std::abs(v));
+    const float gain = top > 0 ? peak / top : 0;
+    const int n = int(samples.size()), in = int(0.002f * float(kAudioSampleRate));
+    const int out = std::max(1, int(fadeOutSeconds * float(kAudioSampleRate)));
+    for (int i = 0; i < n; ++i) {
+        float g = gain;
+        if (i < in) g *= float(i) / float(in);
+        if (i >= n - out) g *= float(n - 1 - i) / float(out);
+        samples[size_t(i)] *= g;
+    }
 }
 
 } // namespace fb::synth

@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace fb::synth {
 
@@ -79,5 +80,10 @@ ClipPtr ambience(Ambience kind, float seconds = 8.0f, uint32_t seed = 1);
 
 const char* toString(Instrument instrument);
 const char* toString(Ambience ambience);
+
+/// Finishes a one-shot synthesised by hand: scales `samples` to peak at
+/// `peak`, fading in over 2 ms and out over `fadeOutSeconds`, so it starts
+/// and ends at zero (silence stays silence).
+void finishOneShot(std::vector<float>& samples, float peak, float fadeOutSeconds);
 
 } // namespace fb::synth

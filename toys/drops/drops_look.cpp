@@ -1,5 +1,6 @@
 #include "toys/drops/drops_look.h"
 
+#include "engine/audio/synth.h"
 #include "engine/content/materials.h"
 #include "engine/content/mesh_makers.h"
 #include "engine/core/engine.h"
@@ -73,22 +74,6 @@ void facet(Mesh& m, std::vector<uint32_t>& tris, Vec3 a, Vec3 b, Vec3 c) {
         m.uvs.push_back({p.x + 0.5f, p.y + 0.5f});
     }
     tris.insert(tris.end(), {base, base + 1, base + 2});
-}
-
-/// Scales `s` to peak at `peak` with a 2 ms fade in and a `fadeOut` fade out.
-void normalise(std::vector<float>& s, float peak, float fadeOut) {
-    float top = 0;
-    for (float v : s)
-        top = std::max(top, std::abs(v));
-    const float gain = top > 0 ? peak / top : 0;
-    const int n = int(s.size()), in = int(0.002f * float(kAudioSampleRate));
-    const int out = std::max(1, int(fadeOut * float(kAudioSampleRate)));
-    for (int i = 0; i < n; ++i) {
-        float g = gain;
-        if (i < in) g *= float(i) / float(in);
-        if (i >= n - out) g *= float(n - 1 - i) / float(out);
-        s[size_t(i)] *= g;
-    }
 }
 
 std::vector<float> samples(float seconds) {
@@ -244,7 +229,7 @@ ClipPtr clink(uint32_t seed) {
                0.5f * std::sin(kTau * f * 2.41f * t) * std::exp(-t / 0.05f) +
                0.3f * std::sin(kTau * f * 4.1f * t) * std::exp(-t / 0.02f);
     }
-    normalise(s, 0.6f, 0.03f);
+    synth::finishOneShot(s, 0.6f, 0.03f);
     return AudioClip::make("clink", 1, std::move(s));
 }
 
@@ -266,7 +251,7 @@ ClipPtr crunch(uint32_t seed) {
             s[size_t(i)] += amp * std::sin(kTau * f * t) * std::exp(-t / 0.006f);
         }
     }
-    normalise(s, 0.8f, 0.05f);
+    synth::finishOneShot(s, 0.8f, 0.05f);
     return AudioClip::make("crunch", 1, std::move(s));
 }
 
@@ -291,7 +276,7 @@ ClipPtr splash(uint32_t seed) {
             s[size_t(i)] += amp * std::sin(kTau * f * (1 + 8 * t) * t) * std::exp(-t / 0.01f);
         }
     }
-    normalise(s, 0.75f, 0.05f);
+    synth::finishOneShot(s, 0.75f, 0.05f);
     return AudioClip::make("splash", 1, std::move(s));
 }
 
@@ -305,7 +290,7 @@ ClipPtr clack(uint32_t seed) {
                0.8f * rng.range(-1.0f, 1.0f) * std::exp(-t / 0.003f) +
                0.4f * std::sin(kTau * f * 0.47f * t) * std::exp(-t / 0.03f);
     }
-    normalise(s, 0.7f, 0.02f);
+    synth::finishOneShot(s, 0.7f, 0.02f);
     return AudioClip::make("clack", 1, std::move(s));
 }
 

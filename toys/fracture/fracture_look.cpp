@@ -1,5 +1,6 @@
 #include "toys/fracture/fracture_look.h"
 
+#include "engine/audio/synth.h"
 #include "engine/content/materials.h"
 #include "engine/content/paint.h"
 #include "engine/content/pictures.h"
@@ -50,18 +51,6 @@ ParticleSystem& emitter(Scene& scene, const char* name) {
     ps.simulationSpace = SimulationSpace::World;
     ps.shape.type = EmitShape::Sphere;
     return ps;
-}
-
-/// Normalises `s` to `peak`, with a 2 ms fade in and a `fadeOut` second fade out.
-void shapeClip(std::vector<float>& s, float peak, float fadeOut) {
-    if (s.empty()) return;
-    const auto [lo, hi] = std::minmax_element(s.begin(), s.end());
-    const float top = std::max(-*lo, *hi), gain = top > 0 ? peak / top : 0;
-    const float sr = float(kAudioSampleRate), last = float(s.size() - 1);
-    for (size_t i = 0; i < s.size(); ++i) {
-        const float t = float(i);
-        s[i] *= gain * std::min({1.0f, t / (0.002f * sr), (last - t) / std::max(1.0f, fadeOut * sr)});
-    }
 }
 
 /// Adds `count` short knocks of filtered noise (stones, fragments) between
@@ -173,7 +162,7 @@ ClipPtr rubble(uint32_t seed) {
         s[size_t(i)] = std::sin(phase) * std::exp(-t / 0.12f) + 3.5f * low * std::exp(-t / 0.25f);
     }
     clatter(s, rng, 34, 0.02f, 0.95f, 0.012f, 0.55f);
-    shapeClip(s, 0.8f, 0.06f);
+    synth::finishOneShot(s, 0.8f, 0.06f);
     return AudioClip::make("rubble", 1, std::move(s));
 }
 
@@ -191,7 +180,7 @@ ClipPtr crunch(uint32_t seed) {
         s[size_t(i)] = bright * (std::exp(-t / 0.01f) + 0.3f * grind * std::exp(-t / 0.18f));
     }
     clatter(s, rng, 20, 0.03f, 0.6f, 0.008f, 0.5f);
-    shapeClip(s, 0.8f, 0.04f);
+    synth::finishOneShot(s, 0.8f, 0.04f);
     return AudioClip::make("crunch", 1, std::move(s));
 }
 

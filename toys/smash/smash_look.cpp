@@ -1,5 +1,6 @@
 #include "toys/smash/smash_look.h"
 
+#include "engine/audio/synth.h"
 #include "engine/content/materials.h"
 #include "engine/content/mesh_makers.h"
 #include "engine/content/shapes.h"
@@ -151,25 +152,6 @@ GlassBurst addGlassBurst(Scene& scene) {
     return out;
 }
 
-namespace {
-/// Scales `s` to peak at `peak` and fades it in over 2 ms and out over `fadeOut` seconds.
-void finish(std::vector<float>& s, float peak, float fadeOut) {
-    float top = 0;
-    for (float v : s)
-        top = std::max(top, std::abs(v));
-    const float gain = top > 0 ? peak / top : 0;
-    const int n = int(s.size());
-    const int in = int(0.002f * float(kAudioSampleRate)),
-              out = std::max(1, int(fadeOut * float(kAudioSampleRate)));
-    for (int i = 0; i < n; ++i) {
-        float g = gain;
-        if (i < in) g *= float(i) / float(in);
-        if (i >= n - out) g *= float(n - 1 - i) / float(out);
-        s[size_t(i)] *= g;
-    }
-}
-} // namespace
-
 ClipPtr glassCrash(uint32_t seed) {
     constexpr float kSeconds = 0.9f;
     const int n = int(kSeconds * float(kAudioSampleRate));
@@ -200,7 +182,7 @@ ClipPtr glassCrash(uint32_t seed) {
                             (0.6f + 0.4f * std::sin(6.2831853f * f * 1.51f * t));
         }
     }
-    finish(s, 0.75f, 0.03f);
+    synth::finishOneShot(s, 0.75f, 0.03f);
     return AudioClip::make("glass-crash", 1, std::move(s));
 }
 
@@ -219,7 +201,7 @@ ClipPtr squelch(uint32_t seed) {
         s[size_t(i)] = std::sin(phase) * std::exp(-t / 0.07f) +
                        1.6f * low * std::exp(-t / 0.05f) * (1.0f + std::sin(6.2831853f * 38.0f * t));
     }
-    finish(s, 0.75f, 0.03f);
+    synth::finishOneShot(s, 0.75f, 0.03f);
     return AudioClip::make("squelch", 1, std::move(s));
 }
 
@@ -236,7 +218,7 @@ ClipPtr punch(uint32_t seed) {
         low += 0.35f * (rng.range(-1.0f, 1.0f) - low);
         s[size_t(i)] = std::sin(phase) * std::exp(-t / 0.09f) + 0.9f * low * std::exp(-t / 0.012f);
     }
-    finish(s, 0.8f, 0.03f);
+    synth::finishOneShot(s, 0.8f, 0.03f);
     return AudioClip::make("punch", 1, std::move(s));
 }
 
@@ -258,7 +240,7 @@ ClipPtr bang(uint32_t seed) {
         for (int i = i0, e = std::min(n, i0 + int(0.006f * sr)); i < e; ++i)
             s[size_t(i)] += amp * rng.range(-1.0f, 1.0f) * std::exp(-float(i - i0) / (0.0015f * sr));
     }
-    finish(s, 0.8f, 0.05f);
+    synth::finishOneShot(s, 0.8f, 0.05f);
     return AudioClip::make("bang", 1, std::move(s));
 }
 
@@ -283,7 +265,7 @@ ClipPtr woodCrack(uint32_t seed) {
         for (int i = i0, e = std::min(n, i0 + int(0.01f * sr)); i < e; ++i)
             s[size_t(i)] += 0.4f * rng.range(-1.0f, 1.0f) * std::exp(-float(i - i0) / (0.002f * sr));
     }
-    finish(s, 0.78f, 0.04f);
+    synth::finishOneShot(s, 0.78f, 0.04f);
     return AudioClip::make("wood-crack", 1, std::move(s));
 }
 

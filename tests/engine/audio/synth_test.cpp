@@ -82,6 +82,20 @@ TEST(Synth, OneShotsStartAndEndAtZeroWithHeadroom) {
     }
 }
 
+TEST(Synth, FinishOneShotPeaksAtItsLevelAndFadesToZeroAtBothEnds) {
+    std::vector<float> s(4800, -2.0f); // 0.1 s of a loud constant
+    finishOneShot(s, 0.75f, 0.01f);
+    EXPECT_EQ(s.front(), 0.0f);
+    EXPECT_EQ(s.back(), 0.0f);
+    EXPECT_FLOAT_EQ(s[2400], -0.75f);           // the middle, at the peak asked for
+    EXPECT_NEAR(s[48], -0.375f, 1e-5f);         // half way through the 2 ms fade in
+    EXPECT_NEAR(s[4799 - 240], -0.375f, 1e-5f); // half way through the 10 ms fade out
+    std::vector<float> silence(100, 0.0f), none;
+    finishOneShot(silence, 0.8f, 0.01f);
+    finishOneShot(none, 0.8f, 0.01f);
+    EXPECT_EQ(silence, std::vector<float>(100, 0.0f)); // silence stays silence
+}
+
 TEST(Synth, SameArgumentsSameSoundAndVariationChangesIt) {
     auto same = [](const ClipPtr& a, const ClipPtr& b) {
         return a->frames() == b->frames() &&
